@@ -1,0 +1,12 @@
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(VORELO_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(VORELO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    # Whole simulated days of ticks stay quick with light optimisation.
+    add_compile_options(-O1)
+  endif()
+endif()

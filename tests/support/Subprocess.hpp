@@ -1,0 +1,37 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace vorelo::testing {
+
+// A child process for tests: started with its standard output on a pipe, ended (SIGTERM, then
+// SIGKILL) when the object goes.
+class Subprocess {
+public:
+    explicit Subprocess(std::vector<std::string> argv, std::vector<std::string> extraEnv = {});
+    ~Subprocess();
+    Subprocess(const Subprocess &) = delete;
+    Subprocess &operator=(const Subprocess &) = delete;
+
+    pid_t pid() const { return pid_; }
+    // One line of standard output (without the newline), or none at end of output or time-out.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Signals the child and waits for it; returns its exit status as waitpid gave it.
+    int stop(int signal = 15);
+    bool running();
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+    bool reaped_ = false;
+    int status_ = 0;
+};
+
+// Is this program on PATH?
+bool haveProgram(const std::string &name);
+
+} // namespace vorelo::testing
