@@ -1,0 +1,5 @@
+#include "kit/BreakRoutines.hpp"
+#include "kit/IcuCalendar.hpp"
+#include "kit/ReminderEngine.hpp"
+#include "kit/Stats.hpp"
+#include "kit/WidgetSnapshot.hpp"
