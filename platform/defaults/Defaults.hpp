@@ -1,5 +1,7 @@
 #pragma once
+#ifndef Q_MOC_RUN // the moc of Qt 6.4 fails on <compare>, which Date pulls in
 #include "kit/Date.hpp"
+#endif
 
 #include <QByteArray>
 #include <QObject>
