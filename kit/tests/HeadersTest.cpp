@@ -1,5 +1,0 @@
-#include "kit/BreakRoutines.hpp"
-#include "kit/IcuCalendar.hpp"
-#include "kit/ReminderEngine.hpp"
-#include "kit/Stats.hpp"
-#include "kit/WidgetSnapshot.hpp"
