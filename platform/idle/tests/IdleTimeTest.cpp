@@ -1,0 +1,80 @@
+#include "platform/idle/mutter/MutterIdleTime.hpp"
+#include "platform/idle/x11/XcbIdleTime.hpp"
+#include "tests/support/PrivateBus.hpp"
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/VirtualDisplay.hpp"
+#include "tests/support/WaitFor.hpp"
+
+#include <QDBusConnection>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace vorelo;
+using namespace vorelo::testing;
+
+namespace {
+
+TEST(XcbIdleTime, CountsFromTheLastSyntheticInput)
+{
+    if (!VirtualDisplay::available() || !haveProgram("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    VirtualDisplay display;
+    XcbIdleTime idle(QByteArray::fromStdString(display.name()));
+    ASSERT_TRUE(idle.isAvailable());
+
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= 0.5; }, 10000));
+    Subprocess move({"xdotool", "mousemove", "40", "60"}, {"DISPLAY=" + display.name()});
+    EXPECT_EQ(move.stop(0), 0);
+    const double after = idle.secondsSinceLastInput();
+    EXPECT_LT(after, 0.5);
+    EXPECT_GE(after, 0);
+}
+
+TEST(XcbIdleTime, NoDisplayMeansUnavailableAndZero)
+{
+    XcbIdleTime idle(":9999");
+    EXPECT_FALSE(idle.isAvailable());
+    EXPECT_EQ(idle.secondsSinceLastInput(), 0);
+}
+
+// GNOME's idle monitor on its own thread, so that the adapter's blocking call can be answered.
+class FakeIdleMonitor : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.Mutter.IdleMonitor")
+public:
+    std::atomic<quint64> idleMs{0};
+public slots:
+    quint64 GetIdletime() { return idleMs; }
+};
+
+TEST(MutterIdleTime, ReadsTheMonitorAndFallsBackToZero)
+{
+    PrivateBus bus;
+    auto client = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "idle-client");
+    MutterIdleTime idle(client);
+    EXPECT_FALSE(idle.isAvailable());
+    EXPECT_EQ(idle.secondsSinceLastInput(), 0);
+
+    QThread thread;
+    thread.start();
+    FakeIdleMonitor monitor;
+    monitor.moveToThread(&thread);
+    monitor.idleMs = 4250;
+    auto server = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "idle-server");
+    ASSERT_TRUE(server.registerObject("/org/gnome/Mutter/IdleMonitor/Core", &monitor, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(server.registerService("org.gnome.Mutter.IdleMonitor"));
+
+    EXPECT_TRUE(idle.isAvailable());
+    EXPECT_DOUBLE_EQ(idle.secondsSinceLastInput(), 4.25);
+
+    server.unregisterObject("/org/gnome/Mutter/IdleMonitor/Core");
+    QDBusConnection::disconnectFromBus("idle-server");
+    thread.quit();
+    thread.wait();
+    QDBusConnection::disconnectFromBus("idle-client");
+}
+
+} // namespace
+
+#include "IdleTimeTest.moc"

@@ -1,0 +1,58 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace vorelo {
+
+struct NotificationAction {
+    QString identifier;
+    QString title;
+    bool operator==(const NotificationAction &) const = default;
+};
+
+struct NotificationCategory {
+    QString identifier;
+    QList<NotificationAction> actions;
+    bool operator==(const NotificationCategory &) const = default;
+};
+
+// One notification to deliver at once.
+struct NotificationRequest {
+    QString identifier;
+    QString title;
+    QString body;
+    QString categoryIdentifier;
+    bool defaultSound = true;
+    bool operator==(const NotificationRequest &) const = default;
+};
+
+enum class NotificationAuthorization { notDetermined, denied, authorized, provisional, ephemeral };
+
+// The desktop's notification service as the controller uses it. Answers arrive later on the
+// thread that owns the object.
+class NotificationCenter : public QObject {
+    Q_OBJECT
+public:
+    // The action identifier of a click on the notification itself.
+    static constexpr const char *defaultActionIdentifier = "default";
+
+    using QObject::QObject;
+    ~NotificationCenter() override = default;
+
+    // Replaces any earlier set; a posted request offers the actions of its category.
+    virtual void setCategories(const QList<NotificationCategory> &categories) = 0;
+    // Delivers at once; failures are not reported.
+    virtual void add(const NotificationRequest &request) = 0;
+    // Withdraws every notification this application posted that is still shown.
+    virtual void removeAllDelivered() = 0;
+    virtual void requestAuthorization(std::function<void(bool granted)> done) = 0;
+    virtual void authorizationStatus(std::function<void(NotificationAuthorization)> done) = 0;
+
+signals:
+    // The user chose an action of one of our notifications (or clicked it: defaultActionIdentifier).
+    void responseReceived(const QString &actionIdentifier, const QString &categoryIdentifier);
+};
+
+} // namespace vorelo

@@ -1,0 +1,166 @@
+#include "platform/notifications/freedesktop/FreedesktopNotificationCenter.hpp"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QVariantMap>
+
+namespace vorelo {
+
+namespace {
+const QString service = QStringLiteral("org.freedesktop.Notifications");
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+const QString interface = QStringLiteral("org.freedesktop.Notifications");
+// The sound theme's name for an ordinary notification.
+const QString defaultSoundName = QStringLiteral("message-new-instant");
+
+QString escapeMarkup(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+} // namespace
+
+FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection bus, Options options, QObject *parent)
+    : NotificationCenter(parent), bus_(std::move(bus)), options_(std::move(options))
+{
+    // Naming the service makes Qt accept these signals only from the current owner of the name.
+    bus_.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
+                 SLOT(onActionInvoked(uint, QString)));
+    bus_.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
+                 SLOT(onNotificationClosed(uint, uint)));
+}
+
+void FreedesktopNotificationCenter::setCategories(const QList<NotificationCategory> &categories)
+{
+    categories_ = categories;
+}
+
+QStringList FreedesktopNotificationCenter::actionsFor(const QString &category) const
+{
+    QStringList actions;
+    for (const auto &c : categories_) {
+        if (c.identifier != category)
+            continue;
+        for (const auto &a : c.actions)
+            actions << a.identifier << a.title;
+    }
+    // A click on the body arrives as the default action; servers show no button for it.
+    actions << QString::fromLatin1(defaultActionIdentifier) << QString();
+    return actions;
+}
+
+void FreedesktopNotificationCenter::add(const NotificationRequest &request)
+{
+    QVariantMap hints;
+    if (!options_.desktopEntry.isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), options_.desktopEntry);
+    if (request.defaultSound)
+        hints.insert(QStringLiteral("sound-name"), defaultSoundName);
+    // Servers that read markup in the body would otherwise take '<' and '&' as tags.
+    const bool markup = !capabilities_ || capabilities_->contains(QStringLiteral("body-markup"));
+    auto msg = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+    msg << options_.appName << uint(0) << options_.appIcon << request.title
+        << (markup ? escapeMarkup(request.body) : request.body) << actionsFor(request.categoryIdentifier) << hints
+        << int(-1);
+    auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(msg, options_.callTimeoutMs), this);
+    const quint64 generation = generation_;
+    const QString category = request.categoryIdentifier;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, generation, category](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        QDBusPendingReply<uint> reply = *w;
+        if (reply.isError())
+            return;
+        const uint id = reply.value();
+        if (generation != generation_)
+            closeNotification(id);
+        else
+            posted_.insert(id, category);
+    });
+}
+
+void FreedesktopNotificationCenter::closeNotification(uint id)
+{
+    auto msg = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("CloseNotification"));
+    msg << id;
+    bus_.asyncCall(msg, options_.callTimeoutMs);
+}
+
+void FreedesktopNotificationCenter::removeAllDelivered()
+{
+    ++generation_;
+    for (auto it = posted_.cbegin(); it != posted_.cend(); ++it)
+        if (!closed_.contains(it.key()))
+            closeNotification(it.key());
+    posted_.clear();
+    closed_.clear();
+}
+
+void FreedesktopNotificationCenter::authorizationStatus(std::function<void(NotificationAuthorization)> done)
+{
+    auto msg = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
+    auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(msg, options_.callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, done = std::move(done)](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        QDBusPendingReply<QStringList> reply = *w;
+        if (reply.isError()) {
+            done(NotificationAuthorization::denied);
+            return;
+        }
+        capabilities_ = reply.value();
+        const bool actions = capabilities_->contains(QStringLiteral("actions"));
+        const bool off = options_.switchedOff && options_.switchedOff();
+        done(actions && !off ? NotificationAuthorization::authorized : NotificationAuthorization::denied);
+    });
+}
+
+void FreedesktopNotificationCenter::requestAuthorization(std::function<void(bool granted)> done)
+{
+    // There is nothing to ask on this desktop: the answer is whether we may post.
+    authorizationStatus([done = std::move(done)](NotificationAuthorization status) {
+        done(status == NotificationAuthorization::authorized);
+    });
+}
+
+void FreedesktopNotificationCenter::onActionInvoked(uint id, const QString &actionKey)
+{
+    const auto it = posted_.constFind(id);
+    if (it == posted_.cend())
+        return; // another application's notification
+    emit responseReceived(actionKey, *it);
+}
+
+void FreedesktopNotificationCenter::onNotificationClosed(uint id, uint reason)
+{
+    Q_UNUSED(reason);
+    // Some servers announce the close before the action that caused it, so the id keeps its
+    // category until we withdraw it; it only needs no CloseNotification any more.
+    if (posted_.contains(id))
+        closed_.insert(id);
+}
+
+bool gnomeNotificationsSwitchedOff(const QString &desktopId)
+{
+    if (!qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("GNOME"), Qt::CaseInsensitive))
+        return false;
+    // GNOME keys the per-application settings by the desktop id, lower case, with '-' for anything else.
+    QString id = desktopId.toLower();
+    id.replace(QRegularExpression(QStringLiteral("[^0-9a-z-]")), QStringLiteral("-"));
+    QProcess gsettings;
+    gsettings.start(QStringLiteral("gsettings"),
+                    {QStringLiteral("get"),
+                     QStringLiteral("org.gnome.desktop.notifications.application:/org/gnome/desktop/notifications/application/%1/").arg(id),
+                     QStringLiteral("enable")});
+    if (!gsettings.waitForFinished(1000)) {
+        gsettings.kill();
+        gsettings.waitForFinished(100);
+        return false;
+    }
+    return gsettings.exitCode() == 0 && gsettings.readAllStandardOutput().trimmed() == "false";
+}
+
+} // namespace vorelo

@@ -1,0 +1,188 @@
+#include "platform/notifications/freedesktop/FreedesktopNotificationCenter.hpp"
+#include "platform/notifications/tests/FakeNotificationServer.hpp"
+#include "tests/support/PrivateBus.hpp"
+#include "tests/support/WaitFor.hpp"
+
+#include <QDBusConnection>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vorelo;
+using vorelo::testing::FakeNotificationServer;
+using vorelo::testing::PrivateBus;
+using vorelo::testing::waitFor;
+
+namespace {
+
+const QList<NotificationCategory> categories = {
+    {"stand", {{"startBreak", "Start 1-min break"}, {"stoodUp", "I stood up"}, {"snooze", "Snooze 10 min"}}},
+    {"sit", {{"satDown", "I'm sitting"}, {"snooze", "Snooze 10 min"}}},
+};
+
+class FreedesktopNotificationCenterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        client = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "notification-client");
+        ASSERT_TRUE(client.isConnected());
+    }
+    void TearDown() override
+    {
+        center.reset();
+        server.reset();
+        QDBusConnection::disconnectFromBus("notification-client");
+    }
+    void startServer(QStringList capabilities = {"actions", "body", "body-markup"})
+    {
+        server = std::make_unique<FakeNotificationServer>(QString::fromStdString(bus.address()), capabilities);
+        ASSERT_TRUE(server->registered);
+    }
+    void makeCenter(std::function<bool()> switchedOff = {})
+    {
+        center = std::make_unique<FreedesktopNotificationCenter>(
+            client, FreedesktopNotificationCenter::Options{"Vorelo", "app.vorelo.Vorelo", "", 2000, switchedOff});
+        center->setCategories(categories);
+    }
+    std::optional<NotificationAuthorization> status()
+    {
+        std::optional<NotificationAuthorization> result;
+        center->authorizationStatus([&](NotificationAuthorization s) { result = s; });
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+        return result;
+    }
+    uint postStand()
+    {
+        const auto before = server->notified.size();
+        center->add({"tamble", "Time to stand up 🧍", "Stand & stretch <now>", "stand", true});
+        EXPECT_TRUE(waitFor([&] { return server->notified.size() == before + 1; }));
+        return server->notified.isEmpty() ? 0 : server->notified.last().id;
+    }
+
+    PrivateBus bus;
+    QDBusConnection client{QString()};
+    std::unique_ptr<FakeNotificationServer> server;
+    std::unique_ptr<FreedesktopNotificationCenter> center;
+};
+
+TEST_F(FreedesktopNotificationCenterTest, AuthorizationFollowsTheServerAndItsCapabilities)
+{
+    makeCenter();
+    EXPECT_EQ(status(), NotificationAuthorization::denied) << "no server on the bus";
+
+    startServer({"body"});
+    EXPECT_EQ(status(), NotificationAuthorization::denied) << "a server without actions";
+    server.reset();
+
+    startServer();
+    EXPECT_EQ(status(), NotificationAuthorization::authorized);
+    std::optional<bool> granted;
+    center->requestAuthorization([&](bool g) { granted = g; });
+    ASSERT_TRUE(waitFor([&] { return granted.has_value(); }));
+    EXPECT_TRUE(*granted);
+}
+
+TEST_F(FreedesktopNotificationCenterTest, TheDesktopsPerApplicationSwitchDenies)
+{
+    startServer();
+    makeCenter([] { return true; });
+    EXPECT_EQ(status(), NotificationAuthorization::denied);
+}
+
+TEST_F(FreedesktopNotificationCenterTest, NotifyCarriesTextsActionsAndHints)
+{
+    startServer();
+    makeCenter();
+    status(); // learns the capabilities
+    postStand();
+    const auto &n = server->notified.last();
+    EXPECT_EQ(n.appName, "Vorelo");
+    EXPECT_EQ(n.summary, "Time to stand up 🧍");
+    EXPECT_EQ(n.body, "Stand &amp; stretch &lt;now&gt;") << "the server reads markup";
+    EXPECT_EQ(n.actions, (QStringList{"startBreak", "Start 1-min break", "stoodUp", "I stood up", "snooze",
+                                      "Snooze 10 min", "default", ""}));
+    EXPECT_EQ(n.hints.value("desktop-entry").toString(), "app.vorelo.Vorelo");
+    EXPECT_FALSE(n.hints.value("sound-name").toString().isEmpty());
+
+    center->add({"tamble", "Time to sit 🪑", "Sit", "sit", true});
+    ASSERT_TRUE(waitFor([&] { return server->notified.size() == 2; }));
+    EXPECT_EQ(server->notified.last().actions,
+              (QStringList{"satDown", "I'm sitting", "snooze", "Snooze 10 min", "default", ""}));
+}
+
+TEST_F(FreedesktopNotificationCenterTest, PlainBodyForServersWithoutMarkup)
+{
+    startServer({"actions", "body"});
+    makeCenter();
+    status();
+    postStand();
+    EXPECT_EQ(server->notified.last().body, "Stand & stretch <now>");
+}
+
+TEST_F(FreedesktopNotificationCenterTest, ActionsOfOurNotificationsReachTheHandlerWithTheirCategory)
+{
+    startServer();
+    makeCenter();
+    QList<std::pair<QString, QString>> responses;
+    QObject::connect(center.get(), &NotificationCenter::responseReceived,
+                     [&](const QString &a, const QString &c) { responses.append({a, c}); });
+    const uint stand = postStand();
+    center->add({"tamble", "Time to sit 🪑", "Sit", "sit", true});
+    ASSERT_TRUE(waitFor([&] { return server->notified.size() == 2; }));
+    const uint sit = server->notified.last().id;
+
+    server->emitSignal("ActionInvoked", {stand, QString("stoodUp")});
+    server->emitSignal("NotificationClosed", {sit, 2u});
+    server->emitSignal("ActionInvoked", {sit, QString("default")}); // closed first, action second
+    server->emitSignal("ActionInvoked", {999u, QString("snooze")}); // someone else's notification
+    ASSERT_TRUE(waitFor([&] { return responses.size() == 2; }));
+    EXPECT_EQ(responses[0], std::make_pair(QString("stoodUp"), QString("stand")));
+    EXPECT_EQ(responses[1], std::make_pair(QString("default"), QString("sit")));
+}
+
+TEST_F(FreedesktopNotificationCenterTest, SignalsFromAnotherSenderAreIgnored)
+{
+    startServer();
+    makeCenter();
+    int responses = 0;
+    QObject::connect(center.get(), &NotificationCenter::responseReceived, [&] { ++responses; });
+    const uint id = postStand();
+
+    auto impostor = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "impostor");
+    auto forged = QDBusMessage::createSignal("/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+                                             "ActionInvoked");
+    forged << id << QString("snooze");
+    impostor.send(forged);
+    server->emitSignal("ActionInvoked", {id, QString("startBreak")}); // the real one, sent after
+    ASSERT_TRUE(waitFor([&] { return responses >= 1; }));
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(responses, 1);
+    QDBusConnection::disconnectFromBus("impostor");
+}
+
+TEST_F(FreedesktopNotificationCenterTest, RemoveAllDeliveredClosesWhatWePostedAndIsStillShown)
+{
+    startServer();
+    makeCenter();
+    const uint first = postStand();
+    const uint second = postStand();
+    server->emitSignal("NotificationClosed", {first, 2u}); // dismissed by the user
+    waitFor([] { return false; }, 100);
+    center->removeAllDelivered();
+    ASSERT_TRUE(waitFor([&] { return server->closed.size() == 1; }));
+    EXPECT_EQ(server->closed, QList<uint>{second});
+
+    // A post whose reply comes after the removal is withdrawn too.
+    center->add({"tamble", "t", "b", "stand", true});
+    center->removeAllDelivered();
+    ASSERT_TRUE(waitFor([&] { return server->closed.size() == 2; }));
+    EXPECT_EQ(server->closed.last(), server->notified.last().id);
+
+    // Withdrawn notifications answer no more.
+    int responses = 0;
+    QObject::connect(center.get(), &NotificationCenter::responseReceived, [&] { ++responses; });
+    server->emitSignal("ActionInvoked", {second, QString("snooze")});
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(responses, 0);
+}
+
+} // namespace
