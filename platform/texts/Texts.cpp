@@ -1,11 +1,66 @@
 #include "platform/texts/Texts.hpp"
 
-#include <QCoreApplication>
+#include <QDir>
+#include <QTranslator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace vorelo {
 
 namespace {
+
+// Every area's translation file for a language, compiled and embedded by the build.
+const QString kTranslationsRoot = QStringLiteral(":/vorelo/translations/");
+constexpr const char *kContext = "Vorelo";
+
+using Translators = std::vector<std::unique_ptr<QTranslator>>;
+
+struct State {
+    std::mutex mutex;
+    std::optional<TextLocale> locale;
+    std::map<QString, Translators> translators;
+
+    const Translators &load(const QString &language)
+    {
+        auto it = translators.find(language);
+        if (it != translators.end())
+            return it->second;
+        Translators loaded;
+        const QDir folder(kTranslationsRoot + language);
+        for (const QString &file : folder.entryList({QStringLiteral("*.qm")}, QDir::Files, QDir::Name)) {
+            auto translator = std::make_unique<QTranslator>();
+            if (translator->load(folder.filePath(file)))
+                loaded.push_back(std::move(translator));
+        }
+        return translators.emplace(language, std::move(loaded)).first->second;
+    }
+
+    TextLocale current()
+    {
+        if (!locale)
+            locale = TextLocale::fromEnvironment();
+        return *locale;
+    }
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+QString translate(const Translators &translators, const char *key)
+{
+    for (const auto &t : translators) {
+        const QString found = t->translate(kContext, key);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
 
 QString argText(const TextArg &a)
 {
@@ -54,8 +109,46 @@ QString fill(const QString &format, const std::vector<TextArg> &args)
 
 QString text(const char *key, std::initializer_list<TextArg> args)
 {
-    const QString format = QCoreApplication::translate("Vorelo", key);
+    QString format;
+    {
+        State &s = state();
+        std::lock_guard lock(s.mutex);
+        const TextLocale locale = s.current();
+        if (locale.language != u"en")
+            format = translate(s.load(locale.language), key);
+    }
+    if (format.isEmpty())
+        format = QString::fromUtf8(key);
     return fill(format, std::vector<TextArg>(args));
+}
+
+QString fillPlaceholders(const QString &format, std::initializer_list<TextArg> args)
+{
+    return fill(format, std::vector<TextArg>(args));
+}
+
+TextLocale textLocale()
+{
+    State &s = state();
+    std::lock_guard lock(s.mutex);
+    return s.current();
+}
+
+void setTextLocale(const TextLocale &locale)
+{
+    State &s = state();
+    std::lock_guard lock(s.mutex);
+    TextLocale chosen = locale;
+    if (!TextLocale::languages().contains(chosen.language))
+        chosen.language = QStringLiteral("en");
+    s.locale = chosen;
+}
+
+bool hasTranslation(const QString &language, const char *key)
+{
+    State &s = state();
+    std::lock_guard lock(s.mutex);
+    return !translate(s.load(language), key).isEmpty();
 }
 
 } // namespace vorelo

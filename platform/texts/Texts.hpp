@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/texts/TextLocale.hpp"
+
 #include <QString>
 #include <initializer_list>
 #include <variant>
@@ -9,7 +11,19 @@ namespace vorelo {
 using TextArg = std::variant<qint64, QString>;
 
 // The application's text for an English key, in the user's language, with the placeholders filled
-// in order ("%1$lld"-style positions in translations pick their argument by number).
+// in order ("%1$lld"-style positions in translations pick their argument by number). Keys without a
+// translation come back in English.
 QString text(const char *key, std::initializer_list<TextArg> args = {});
+
+// Fills the placeholders of an already localized format the way text() does.
+QString fillPlaceholders(const QString &format, std::initializer_list<TextArg> args);
+
+// The locale texts and formats follow; taken from the environment on first use.
+TextLocale textLocale();
+// Switches texts and formats to another locale (a language we lack falls back to English).
+void setTextLocale(const TextLocale &locale);
+
+// Whether the translations of a language hold an entry for the key (the completeness check).
+bool hasTranslation(const QString &language, const char *key);
 
 } // namespace vorelo
