@@ -21,9 +21,14 @@ function(vorelo_add_gtest name)
     "VORELO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "VORELO_BUILD_DIR=${PROJECT_BINARY_DIR}"
     ${T_ENV})
-  set(props ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
+  set(props TIMEOUT ${T_TIMEOUT})
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS PROPERTIES ${props})
+  # A list does not survive gtest_discover_tests' PROPERTIES (only its first item arrives), so the
+  # environment is set by a script that runs once the discovered tests are known.
+  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_script} "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
