@@ -1,0 +1,43 @@
+#include "widget/CountdownText.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorelo {
+
+CountdownText::CountdownText(tamble::Date target, const Clock &clock, QWidget *parent)
+    : QLabel(parent), target_(target), clock_(clock)
+{
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &CountdownText::refresh);
+    refresh();
+}
+
+QString CountdownText::format(double secondsLeft)
+{
+    // Whole seconds rounded up, so "0:00" appears exactly at the moment; a far-off moment is held
+    // to a range the arithmetic can take.
+    constexpr double longest = 1e9;
+    const auto total = secondsLeft > 0 ? static_cast<long long>(std::ceil(std::min(secondsLeft, longest))) : 0LL;
+    const long long h = total / 3600, m = total / 60 % 60, s = total % 60;
+    const QChar zero(u'0');
+    if (h > 0)
+        return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, zero).arg(s, 2, 10, zero);
+    return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, zero);
+}
+
+void CountdownText::refresh()
+{
+    const double left = target_ - clock_.now();
+    setText(format(left));
+    if (left <= 0) {
+        timer_.stop();
+        return;
+    }
+    // Wake when the shown second changes: the fraction above the next whole second.
+    const double untilChange = left - (std::ceil(left) - 1);
+    timer_.start(int(std::ceil(untilChange * 1000)) + 1);
+}
+
+} // namespace vorelo

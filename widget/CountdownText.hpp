@@ -1,0 +1,30 @@
+#pragma once
+#include <QLabel>
+#include <QTimer>
+
+#include "kit/Date.hpp"
+#include "platform/clock/Clock.hpp"
+
+namespace vorelo {
+
+// A text that counts down to a moment by itself ("12:34", "1:02:03"), changing once a second and
+// stopping at "0:00". The only per-second work of the widget.
+class CountdownText : public QLabel {
+    Q_OBJECT
+public:
+    CountdownText(tamble::Date target, const Clock &clock, QWidget *parent = nullptr);
+
+    // The text for this many seconds left.
+    static QString format(double secondsLeft);
+
+    // Shows the time left now and schedules the next change.
+    void refresh();
+    bool isCounting() const { return timer_.isActive(); }
+
+private:
+    tamble::Date target_;
+    const Clock &clock_;
+    QTimer timer_;
+};
+
+} // namespace vorelo

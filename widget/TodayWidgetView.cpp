@@ -1,0 +1,110 @@
+#include "widget/TodayWidgetView.hpp"
+
+#include "platform/texts/Texts.hpp"
+#include "widget/NextLine.hpp"
+#include "widget/Ring.hpp"
+#include "widget/WidgetStyle.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vorelo {
+
+using namespace widgetstyle;
+
+TodayWidgetView::TodayWidgetView(WidgetFamily family, const Entry &entry, const Clock &clock, QWidget *parent)
+    : QWidget(parent), family_(family), entry_(entry)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (family_ == WidgetFamily::systemSmall)
+        smallLayout(clock);
+    else
+        mediumLayout(clock);
+}
+
+void TodayWidgetView::smallLayout(const Clock &clock)
+{
+    const auto &snap = entry_.snap;
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(contentMargin, contentMargin, contentMargin, contentMargin);
+    stack->setSpacing(8);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(6);
+    auto *ring = new Ring(snap.breaks, snap.goal, 7, this);
+    ring->setFixedSize(58, 58);
+    top->addWidget(ring, 0, Qt::AlignTop);
+    top->addStretch();
+    if (snap.streak >= 1) {
+        auto *badge = new QLabel(text("🔥%lld", {qint64(snap.streak)}), this);
+        badge->setObjectName(QStringLiteral("streakBadge"));
+        badge->setFont(textFont(TextStyle::caption, QFont::Bold));
+        badge->setAccessibleName(text("%lld-day streak", {qint64(snap.streak)}));
+        top->addWidget(badge, 0, Qt::AlignTop);
+    }
+    stack->addLayout(top);
+    stack->addStretch();
+    stack->addWidget(new NextLine(snap, clock, this));
+}
+
+void TodayWidgetView::mediumLayout(const Clock &clock)
+{
+    const auto &snap = entry_.snap;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(contentMargin, contentMargin, contentMargin, contentMargin);
+    row->setSpacing(16);
+
+    auto *ring = new Ring(snap.breaks, snap.goal, 8, this);
+    ring->setFixedSize(84, 84);
+    row->addWidget(ring, 0, Qt::AlignVCenter);
+
+    // Centred as a block beside the ring.
+    auto *detailsBox = new QWidget(this);
+    auto *details = new QVBoxLayout(detailsBox);
+    details->setContentsMargins(0, 0, 0, 0);
+    details->setSpacing(6);
+    auto *goalLine = new QLabel(snap.breaks < snap.goal
+                                    ? text("%lld more for today's goal", {qint64(snap.goal - snap.breaks)})
+                                    : text("Goal reached today"),
+                                detailsBox);
+    goalLine->setObjectName(QStringLiteral("goalLine"));
+    goalLine->setFont(textFont(TextStyle::callout, QFont::Medium));
+    details->addWidget(goalLine);
+    details->addWidget(new NextLine(snap, clock, detailsBox));
+
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(10);
+    auto *streak = new QLabel(snap.streak < 1 ? text("No streak yet")
+                                              : text("🔥 %lld-day streak", {qint64(snap.streak)}),
+                              detailsBox);
+    streak->setObjectName(QStringLiteral("streakLine"));
+    streak->setFont(textFont(TextStyle::caption));
+    setForeground(streak, secondary(palette()));
+    footer->addWidget(streak);
+    if (snap.eyeGoal) {
+        auto *eye = new QLabel(text("👀 %lld/%lld", {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}), detailsBox);
+        eye->setObjectName(QStringLiteral("eyeLine"));
+        eye->setFont(textFont(TextStyle::caption));
+        setForeground(eye, secondary(palette()));
+        eye->setAccessibleName(text("%lld of %lld eye breaks", {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}));
+        footer->addWidget(eye);
+    }
+    footer->addStretch();
+    details->addLayout(footer);
+
+    row->addWidget(detailsBox, 0, Qt::AlignVCenter);
+    row->addStretch();
+}
+
+void TodayWidgetView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(containerBackground(palette()));
+    p.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+}
+
+} // namespace vorelo
