@@ -36,6 +36,8 @@ bool toUDate(Date date, UDate &out)
     return true;
 }
 
+constexpr double unknownTime = std::numeric_limits<double>::quiet_NaN();
+
 Date fromUDate(UDate ms) { return Date::fromUnix(ms / 1000.0); }
 
 void clearTimeOfDay(icu::Calendar &calendar)
@@ -49,14 +51,16 @@ void clearTimeOfDay(icu::Calendar &calendar)
 } // namespace
 
 IcuCalendar::IcuCalendar(std::string zoneId, std::string localeId)
-    : zoneId_(std::move(zoneId)), localeId_(std::move(localeId)), calendar_(makeCalendar(zoneId_, localeId_))
+    : zoneId_(std::move(zoneId)), localeId_(std::move(localeId)), calendar_(makeCalendar(zoneId_, localeId_)),
+      currentMs_(unknownTime)
 {
 }
 
 IcuCalendar::~IcuCalendar() = default;
 
 IcuCalendar::IcuCalendar(const IcuCalendar &other)
-    : Calendar(other), zoneId_(other.zoneId_), localeId_(other.localeId_), calendar_(other.calendar_->clone())
+    : Calendar(other), zoneId_(other.zoneId_), localeId_(other.localeId_), calendar_(other.calendar_->clone()),
+      currentMs_(unknownTime)
 {
 }
 
@@ -66,6 +70,7 @@ IcuCalendar &IcuCalendar::operator=(const IcuCalendar &other)
         zoneId_ = other.zoneId_;
         localeId_ = other.localeId_;
         calendar_.reset(other.calendar_->clone());
+        currentMs_ = unknownTime;
     }
     return *this;
 }
@@ -83,13 +88,34 @@ IcuCalendar IcuCalendar::current()
     return IcuCalendar(zoneId, icu::Locale::getDefault().getName());
 }
 
+bool IcuCalendar::moveTo(double ms) const
+{
+    if (ms == currentMs_)
+        return true;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar_->setTime(ms, status);
+    currentMs_ = U_FAILURE(status) ? unknownTime : ms;
+    return U_SUCCESS(status);
+}
+
+// Reads the time that the fields just set or added give. Only after add() is the calendar cleanly
+// at that time for the next query; after set() its fields keep the values they were resolved from.
+std::optional<double> IcuCalendar::settle(bool reusable) const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate ms = calendar_->getTime(status);
+    currentMs_ = U_SUCCESS(status) && reusable ? ms : unknownTime;
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return ms;
+}
+
 std::optional<int> IcuCalendar::field(Date date, int icuField) const
 {
     UDate ms;
-    if (!toUDate(date, ms))
+    if (!toUDate(date, ms) || !moveTo(ms))
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    calendar_->setTime(ms, status);
     const int value = calendar_->get(static_cast<UCalendarDateFields>(icuField), status);
     if (U_FAILURE(status))
         return std::nullopt;
@@ -111,29 +137,27 @@ std::optional<int> IcuCalendar::weekday(Date date) const { return field(date, UC
 Date IcuCalendar::startOfDay(Date date) const
 {
     UDate ms;
-    if (!toUDate(date, ms))
+    if (!toUDate(date, ms) || !moveTo(ms))
         return date;
-    UErrorCode status = U_ZERO_ERROR;
-    calendar_->setTime(ms, status);
     clearTimeOfDay(*calendar_);
-    const UDate start = calendar_->getTime(status);
-    return U_FAILURE(status) ? date : fromUDate(start);
+    const auto start = settle(false);
+    return start ? fromUDate(*start) : date;
 }
 
 std::optional<Date> IcuCalendar::addingDays(std::int64_t days, Date date) const
 {
     UDate ms;
-    if (!toUDate(date, ms) || days < std::numeric_limits<int32_t>::min() || days > std::numeric_limits<int32_t>::max())
+    if (!toUDate(date, ms) || days < std::numeric_limits<int32_t>::min() || days > std::numeric_limits<int32_t>::max()
+        || !moveTo(ms))
         return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    calendar_->setTime(ms, status);
     // ICU keeps whole milliseconds; carry the sub-millisecond rest over unchanged.
     const double rest = ms - std::floor(ms);
+    UErrorCode status = U_ZERO_ERROR;
     calendar_->add(UCAL_DATE, static_cast<int32_t>(days), status);
-    const UDate moved = calendar_->getTime(status);
-    if (U_FAILURE(status))
+    const auto moved = settle(true);
+    if (U_FAILURE(status) || !moved)
         return std::nullopt;
-    return fromUDate(moved + rest);
+    return fromUDate(*moved + rest);
 }
 
 bool IcuCalendar::isSameDay(Date a, Date b) const
@@ -147,35 +171,28 @@ bool IcuCalendar::isSameDay(Date a, Date b) const
 std::optional<Date> IcuCalendar::startOfWeek(Date date) const
 {
     UDate ms;
-    if (!toUDate(date, ms))
+    if (!toUDate(date, ms) || !moveTo(ms))
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    calendar_->setTime(ms, status);
     const int weekday = calendar_->get(UCAL_DAY_OF_WEEK, status);
     const int first = calendar_->getFirstDayOfWeek(status);
-    if (U_FAILURE(status))
-        return std::nullopt;
     calendar_->add(UCAL_DATE, -((weekday - first + 7) % 7), status);
     clearTimeOfDay(*calendar_);
-    const UDate start = calendar_->getTime(status);
-    if (U_FAILURE(status))
+    const auto start = settle(false);
+    if (U_FAILURE(status) || !start)
         return std::nullopt;
-    return fromUDate(start);
+    return fromUDate(*start);
 }
 
 std::optional<Date> IcuCalendar::dateAtHour(Date day, int hour) const
 {
     UDate ms;
-    if (hour < 0 || hour > 23 || !toUDate(day, ms))
+    if (hour < 0 || hour > 23 || !toUDate(day, ms) || !moveTo(ms))
         return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    calendar_->setTime(ms, status);
     clearTimeOfDay(*calendar_);
     calendar_->set(UCAL_HOUR_OF_DAY, hour);
-    const UDate at = calendar_->getTime(status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    return fromUDate(at);
+    const auto at = settle(false);
+    return at ? std::optional<Date>(fromUDate(*at)) : std::nullopt;
 }
 
 } // namespace tamble

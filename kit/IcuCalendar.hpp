@@ -43,11 +43,16 @@ public:
 
 private:
     std::optional<int> field(Date date, int icuField) const;
+    // Moves the ICU calendar to ms unless it is already there (several fields of one date in a row
+    // then cost one field computation).
+    bool moveTo(double ms) const;
+    std::optional<double> settle(bool reusable) const;
 
     std::string zoneId_;
     std::string localeId_;
     // ICU calendars keep their current time as state; queries set it first.
     mutable std::unique_ptr<icu::Calendar> calendar_;
+    mutable double currentMs_;
 };
 
 } // namespace tamble

@@ -54,7 +54,11 @@ std::int64_t Stats::streak(std::int64_t goal, Date today, const Calendar &calend
         if (!previous)
             break;
         cursor = *previous;
-        const auto it = days.find(dayKey(cursor, calendar));
+        const std::string key = dayKey(cursor, calendar);
+        // Keys sort in date order: past the oldest stored day nothing more can count.
+        if (days.empty() || key < days.begin()->first)
+            break;
+        const auto it = days.find(key);
         // Days without reminders or breaks (nothing recorded, or only eye breaks or standing) neither count nor end it.
         if (it == days.end() || (it->second.reminders == 0 && it->second.breaks == 0))
             continue;
