@@ -7,6 +7,7 @@
 #include "widget/Provider.hpp"
 #include "widget/TodayWidget.hpp"
 #include "widget/host/DesktopWindow.hpp"
+#include "widget/host/ReloadListener.hpp"
 #include "widget/host/ReadOnlySuite.hpp"
 #include "widget/host/SuiteWatcher.hpp"
 #include "widget/host/TimelineHost.hpp"
@@ -70,6 +71,14 @@ int TambleWidgets::main(int argc, char **argv)
             watcher = std::make_unique<SuiteWatcher>(path);
             QObject::connect(watcher.get(), &SuiteWatcher::changed, &host, &TimelineHost::reload);
         }
+    }
+
+    // The application's word that it wrote a new snapshot.
+    std::unique_ptr<ReloadListener> listener;
+    if (!context.isPreview) {
+        listener = std::make_unique<ReloadListener>(QDBusConnection::sessionBus(),
+                                                    bundleString(mainBundleInfo(), bundlekeys::identifier));
+        QObject::connect(listener.get(), &ReloadListener::reloadRequested, &host, &TimelineHost::reload);
     }
 
     host.reload();
