@@ -1,0 +1,25 @@
+#include "app/controller/intents/FocusFilterStore.hpp"
+
+#include "platform/defaults/Defaults.hpp"
+
+#include <QStandardPaths>
+
+namespace vorelo::focusfilterstore {
+
+QString path()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QLatin1String("/vorelo/focus-filter.json");
+}
+
+TambleFocusFilter load(const Defaults &suite)
+{
+    return TambleFocusFilter{suite.boolValue(QLatin1String(pauseRemindersKey)).value_or(false)};
+}
+
+void save(Defaults &suite, const TambleFocusFilter &filter)
+{
+    suite.set(QLatin1String(pauseRemindersKey), filter.pauseReminders);
+}
+
+} // namespace vorelo::focusfilterstore

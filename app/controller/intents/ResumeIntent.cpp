@@ -1,0 +1,24 @@
+#include "app/controller/intents/ResumeIntent.hpp"
+
+#include "app/controller/ReminderModel.hpp"
+#include "platform/texts/Texts.hpp"
+
+namespace vorelo {
+
+QString ResumeIntent::title()
+{
+    return text(titleKey);
+}
+
+void ResumeIntent::perform(const IntentEnvironment &env, IntentCompletion done) const
+{
+    waitForModel(
+        env,
+        [](ReminderModel &model) {
+            model.resume();
+            return IntentResult::empty();
+        },
+        std::move(done));
+}
+
+} // namespace vorelo

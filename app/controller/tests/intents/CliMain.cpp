@@ -1,0 +1,9 @@
+// The command line of `vorelo` on its own, for the tests: 99 stands for "a normal launch".
+#include "app/controller/intents/CommandLine.hpp"
+
+int main(int argc, char **argv)
+{
+    if (const auto status = vorelo::handleCommandLine(argc, argv))
+        return *status;
+    return 99;
+}
