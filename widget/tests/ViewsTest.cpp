@@ -6,8 +6,11 @@
 #include "widget/SymbolIcon.hpp"
 #include "widget/TodayWidget.hpp"
 #include "widget/TodayWidgetView.hpp"
+#include "widget/host/DesktopWindow.hpp"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -223,6 +226,40 @@ TEST_F(ViewsTest, OffRecordDrawsAnEmptyRing)
     EXPECT_EQ(labelText(*v, "streakLine"), "No streak yet");
     EXPECT_EQ(labelText(*v, "labelTitle"), "Reminders off");
     EXPECT_EQ(v->findChild<SymbolIcon *>()->name(), "chair");
+}
+
+// Draws both families as the desktop shows them; the images are kept in the build folder to look at.
+TEST_F(ViewsTest, RingIsPaintedInTheAccentUntilTheGoalThenGreen)
+{
+    const QString folder = qEnvironmentVariable("VORELO_BUILD_DIR", QDir::tempPath()) + "/widget-previews";
+    QDir().mkpath(folder);
+    const QColor accent = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const struct {
+        const char *name;
+        WidgetFamily family;
+        std::int64_t breaks;
+        QColor colour;
+    } cases[] = {{"small-5-of-8", WidgetFamily::systemSmall, 5, accent},
+                 {"medium-5-of-8", WidgetFamily::systemMedium, 5, accent},
+                 {"small-9-of-8", WidgetFamily::systemSmall, 9, QColor(52, 199, 89)},
+                 {"medium-8-of-8", WidgetFamily::systemMedium, 8, QColor(52, 199, 89)}};
+    for (const auto &c : cases) {
+        auto v = view(snap(c.breaks, 8), c.family);
+        v->resize(DesktopWindow::familySize(c.family));
+        v->show();
+        const QImage image = v->grab().toImage();
+        EXPECT_TRUE(image.save(folder + '/' + c.name + ".png")) << c.name;
+
+        // The arc starts at twelve o'clock, in the middle of the stroke.
+        const auto *ring = v->findChild<Ring *>();
+        const int lineWidth = c.family == WidgetFamily::systemSmall ? 7 : 8;
+        const QPoint top = ring->mapTo(v.get(), QPoint(ring->width() / 2 + 2, lineWidth / 2));
+        const QColor got = image.pixelColor(top * image.devicePixelRatio());
+        EXPECT_LE(std::abs(got.red() - c.colour.red()) + std::abs(got.green() - c.colour.green()) +
+                      std::abs(got.blue() - c.colour.blue()),
+                  30)
+            << c.name << " " << got.name().toStdString();
+    }
 }
 
 } // namespace
