@@ -1,0 +1,242 @@
+#include "app/controller/ReminderModel.hpp"
+
+#include "app/controller/BreakWindows.hpp"
+#include "app/controller/BusyDetector.hpp"
+#include "app/controller/NotificationHandler.hpp"
+#include "platform/bundleinfo/BundleInfo.hpp"
+#include "platform/clock/Clock.hpp"
+#include "platform/defaults/Defaults.hpp"
+#include "platform/idle/IdleTime.hpp"
+#include "platform/loginitem/LoginItem.hpp"
+#include "platform/session/SessionEvents.hpp"
+#include "platform/widgetcenter/WidgetCenter.hpp"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+
+namespace vorelo {
+
+namespace {
+
+QPointer<ReminderModel> &sharedModel()
+{
+    static QPointer<ReminderModel> model;
+    return model;
+}
+
+// Stand-ins for services a caller left out, so the controller never checks for null.
+class NoLoginItem final : public LoginItem {
+public:
+    bool isEnabled() const override { return false; }
+    std::optional<QString> setEnabled(bool) override { return QStringLiteral("No login item service"); }
+};
+
+class NoWidgetCenter final : public WidgetCenter {
+public:
+    void reloadAllTimelines() override {}
+};
+
+class NoNotificationCenter final : public NotificationCenter {
+public:
+    void setCategories(const QList<NotificationCategory> &) override {}
+    void add(const NotificationRequest &) override {}
+    void removeAllDelivered() override {}
+    void requestAuthorization(std::function<void(bool)> done) override { done(false); }
+    void authorizationStatus(std::function<void(NotificationAuthorization)> done) override
+    {
+        done(NotificationAuthorization::denied);
+    }
+};
+
+} // namespace
+
+ReminderModel *ReminderModel::shared()
+{
+    return sharedModel().data();
+}
+
+ReminderModel::ReminderModel(Services services, QObject *parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      clock_(services_.clock),
+      calendar_(services_.calendar),
+      standard_(services_.standard),
+      engine_(tamble::ReminderSettings(), tamble::Date())
+{
+    Q_ASSERT(clock_ && calendar_ && standard_);
+    if (!services_.idle)
+        services_.idle = std::make_unique<NoIdleTime>();
+    if (!services_.notificationCenter)
+        services_.notificationCenter = std::make_unique<NoNotificationCenter>();
+    if (!services_.loginItem)
+        services_.loginItem = std::make_unique<NoLoginItem>();
+    if (!services_.widgetCenter)
+        services_.widgetCenter = std::make_unique<NoWidgetCenter>();
+    if (!services_.bundleInfo)
+        services_.bundleInfo = &mainBundleInfo();
+    Q_ASSERT(services_.windows);
+
+    now_ = clock_->now();
+    notificationsAllowed_ = true;
+    launchAtLogin_ = services_.loginItem->isEnabled();
+    holdReason_.reset();
+    notifications_ = std::make_unique<NotificationHandler>(*services_.notificationCenter);
+    busy_ = services_.busy ? std::move(services_.busy) : std::make_unique<BusyDetector>();
+    windows_ = std::move(services_.windows);
+    unsavedTicks_ = 0;
+    lastSnapshot_.reset();
+
+    tamble::ReminderSettings settings;
+    const auto storedSettings = standard_->data(settingsKey);
+    if (storedSettings) {
+        if (auto decoded = tamble::ReminderSettings::fromJson(storedSettings->toStdString()))
+            settings = *decoded;
+        else
+            keepDamaged(settingsKey);
+    } else if (standard_->value(settingsKey)) {
+        keepDamaged(settingsKey);
+    }
+    onboarded_ = standard_->boolValue(onboardedKey).value_or(false) || storedSettings.has_value();
+    chosen_ = settings;
+    engine_ = tamble::ReminderEngine(settings, clock_->now());
+
+    const auto storedStats = standard_->data(statsKey);
+    std::optional<tamble::Stats> decodedStats;
+    if (storedStats)
+        decodedStats = tamble::Stats::fromJson(storedStats->toStdString());
+    if (decodedStats)
+        stats_ = std::move(*decodedStats);
+    else if (standard_->value(statsKey))
+        keepDamaged(statsKey);
+    stats_.prune(statsKeptDays, clock_->now(), *calendar_);
+
+    if (standard_->boolValue(pauseIndefiniteKey).value_or(false)) {
+        engine_.pause(std::nullopt, clock_->now());
+    } else if (const auto until = standard_->date(pauseUntilKey)) {
+        const tamble::Date current = clock_->now();
+        if (*until > current)
+            engine_.pause(*until, current);
+    }
+
+    sharedModel() = this;
+    notifications_->model = this;
+    notifications_->registerCategories();
+    observeSystemEvents();
+
+    if (services_.startTimer) {
+        timer_ = new QTimer(this);
+        timer_->setTimerType(Qt::PreciseTimer);
+        timer_->setInterval(1000);
+        connect(timer_, &QTimer::timeout, this, &ReminderModel::tick);
+        timer_->start();
+    }
+    QMetaObject::invokeMethod(this, [this] { refreshNotificationStatus(); }, Qt::QueuedConnection);
+    writeWidgetSnapshot(true);
+}
+
+ReminderModel::~ReminderModel() = default;
+
+void ReminderModel::keepDamaged(const char *key)
+{
+    const auto value = standard_->value(key);
+    if (!value)
+        return;
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString aside = QStringLiteral("%1.damaged-%2").arg(QLatin1String(key), stamp);
+    standard_->set(aside, *value);
+    qWarning().noquote() << QStringLiteral("Stored \"%1\" could not be read; kept as \"%2\", starting from defaults.")
+                                .arg(QLatin1String(key), aside);
+}
+
+void ReminderModel::observeSystemEvents()
+{
+    // Connections to this object end with it, so a late event does nothing.
+    if (auto *events = services_.sessionEvents.get()) {
+        connect(events, &SessionEvents::willSleep, this, &ReminderModel::wentAway);
+        connect(events, &SessionEvents::screensDidSleep, this, &ReminderModel::wentAway);
+        connect(events, &SessionEvents::didWake, this, &ReminderModel::cameBack);
+        connect(events, &SessionEvents::screensDidWake, this, &ReminderModel::cameBack);
+        connect(events, &SessionEvents::screenLocked, this, &ReminderModel::wentAway);
+        connect(events, &SessionEvents::screenUnlocked, this, &ReminderModel::cameBack);
+    }
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ReminderModel::saveStats);
+}
+
+void ReminderModel::saveStats()
+{
+    unsavedTicks_ = 0;
+    standard_->set(statsKey, QByteArray::fromStdString(stats_.toJson()));
+}
+
+void ReminderModel::wentAway()
+{
+    changeEngine([&](tamble::ReminderEngine &e) { e.wentAway(clock_->now()); });
+}
+
+void ReminderModel::cameBack()
+{
+    double away = 0;
+    changeEngine([&](tamble::ReminderEngine &e) { away = e.cameBack(clock_->now()); });
+    const double threshold = double(engine_.settings.idleBreakMinutes) * 60;
+    if (away >= threshold && away <= longestAwayBreak)
+        record(tamble::Stats::Event::breakTaken(false));
+    windows_->closeOverlays();
+    windows_->closePrompt();
+}
+
+void ReminderModel::setNow(tamble::Date now)
+{
+    if (now == now_)
+        return;
+    now_ = now;
+    emit nowChanged();
+}
+
+void ReminderModel::setNotificationsAllowed(bool allowed)
+{
+    if (allowed == notificationsAllowed_)
+        return;
+    notificationsAllowed_ = allowed;
+    emit notificationsAllowedChanged();
+}
+
+void ReminderModel::setLaunchAtLoginValue(bool on)
+{
+    if (on == launchAtLogin_)
+        return;
+    launchAtLogin_ = on;
+    emit launchAtLoginChanged();
+}
+
+void ReminderModel::setHoldReason(std::optional<QString> reason)
+{
+    if (reason == holdReason_)
+        return;
+    holdReason_ = std::move(reason);
+    emit holdReasonChanged();
+}
+
+void ReminderModel::setChosen(const tamble::ReminderSettings &settings)
+{
+    if (settings == chosen_)
+        return;
+    chosen_ = settings;
+    emit chosenChanged();
+}
+
+void ReminderModel::setOnboarded(bool onboarded)
+{
+    if (onboarded == onboarded_)
+        return;
+    onboarded_ = onboarded;
+    emit onboardedChanged();
+}
+
+void ReminderModel::removeDelivered()
+{
+    services_.notificationCenter->removeAllDelivered();
+}
+
+} // namespace vorelo

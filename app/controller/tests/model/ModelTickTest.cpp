@@ -1,0 +1,209 @@
+// The one-second tick and the delivery of reminders.
+#include "app/controller/tests/model/ModelFixture.hpp"
+#include "platform/texts/Texts.hpp"
+
+using namespace vorelo;
+using namespace vorelo::testing;
+
+namespace {
+
+class ModelTick : public ModelFixture {};
+
+TEST_F(ModelTick, AHeldReminderKeepsItsReasonUntilTheTickThatDeliversIt)
+{
+    make();
+    runFor(100);
+    EXPECT_EQ(busy->questions, 0) << "nothing due, nothing asked";
+
+    busy->reason = QStringLiteral("Your camera is on");
+    tickAtNextDue();
+    EXPECT_TRUE(model->engine().isHeld);
+    EXPECT_EQ(model->holdReason(), QStringLiteral("Your camera is on"));
+    EXPECT_TRUE(notifications->added.isEmpty());
+    runFor(3);
+    EXPECT_EQ(model->holdReason(), QStringLiteral("Your camera is on"));
+
+    busy->reason.reset();
+    std::optional<int> postedWhenCleared;
+    QObject::connect(model.get(), &ReminderModel::holdReasonChanged,
+                     [&] { postedWhenCleared = int(notifications->added.size()); });
+    runFor(1);
+    EXPECT_EQ(postedWhenCleared, 0) << "cleared before the reminder is shown";
+    EXPECT_FALSE(model->holdReason());
+    ASSERT_EQ(notifications->added.size(), 1);
+    EXPECT_EQ(today().reminders, 1);
+}
+
+TEST_F(ModelTick, AnIgnoredPromptCountsSkippedThenReminderEachSaved)
+{
+    make();
+    tickAtNextDue();
+    QList<std::pair<qint64, qint64>> seen; // (skipped, reminders) at each recorded event
+    QObject::connect(model.get(), &ReminderModel::statsChanged, [&] {
+        const auto d = today();
+        seen.append({d.skipped, d.reminders});
+    });
+    const int writesBefore = standard.writes;
+    tickAtNextDue();
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_EQ(seen[0], std::make_pair(qint64(1), qint64(1)));
+    EXPECT_EQ(seen[1], std::make_pair(qint64(1), qint64(2)));
+    EXPECT_EQ(standard.writes - writesBefore, 2) << "each event saves at once";
+    EXPECT_EQ(notifications->log, (QStringList{"removeAll", "add:stand", "removeAll", "add:stand"}));
+}
+
+TEST_F(ModelTick, ANotificationCarriesTheReminderTexts)
+{
+    make();
+    tickAtNextDue();
+    ASSERT_EQ(notifications->added.size(), 1);
+    const auto &n = notifications->added[0];
+    EXPECT_EQ(n.identifier, "tamble");
+    EXPECT_EQ(n.categoryIdentifier, "stand");
+    EXPECT_EQ(n.title, QString::fromUtf8("Time to stand up \U0001F9CD"));
+    EXPECT_EQ(n.body, "You've been sitting for 45 minutes. Stand, stretch, walk for a minute.");
+    EXPECT_TRUE(n.defaultSound);
+
+    model->updateSettings([](auto &s) {
+        s.deskMode = true;
+        s.sitMinutes = 30;
+        s.standMinutes = 20;
+    });
+    model->promptStand(false);
+    EXPECT_EQ(notifications->added.last().title, QString::fromUtf8("Time to stand \U0001F9CD"));
+    EXPECT_EQ(notifications->added.last().body, "You've been sitting for 30 minutes. Time to stand for 20.");
+    model->promptSit();
+    EXPECT_EQ(notifications->added.last().categoryIdentifier, "sit");
+    EXPECT_EQ(notifications->added.last().title, QString::fromUtf8("Time to sit \U0001FA91"));
+    EXPECT_EQ(notifications->added.last().body, "You've been standing for 20 minutes. Time to sit for a while.");
+}
+
+TEST_F(ModelTick, AnEscalatedReminderCoversTheScreensInsteadOfNotifying)
+{
+    make();
+    model->updateSettings([](auto &s) {
+        s.escalate = true;
+        s.escalateAfter = 0;
+    });
+    ASSERT_TRUE(model->notificationsAllowed());
+    tickAtNextDue();
+    ASSERT_TRUE(windows->overlay);
+    EXPECT_EQ(windows->overlay->message, "You've been sitting for 45 minutes. Stand, stretch, walk for a minute.");
+    EXPECT_TRUE(notifications->added.isEmpty());
+    EXPECT_EQ(today().reminders, 1);
+
+    // Skip (or Escape) snoozes ten minutes and counts a skipped reminder.
+    const tamble::Date skippedAt = clock.now();
+    windows->overlay->onSkip();
+    EXPECT_EQ(today().skipped, 1);
+    EXPECT_EQ(model->engine().nextDue, skippedAt + 600);
+}
+
+TEST_F(ModelTick, WithoutNotificationsTheRemindersUseThePromptPanel)
+{
+    notificationsStatus = NotificationAuthorization::denied;
+    make();
+    ASSERT_FALSE(model->notificationsAllowed());
+    tickAtNextDue();
+    ASSERT_TRUE(windows->prompt);
+    EXPECT_EQ(windows->prompt->title, "Time to stand up");
+    EXPECT_EQ(windows->prompt->titles(), (QStringList{"1-min break", "I stood up", "Snooze"}));
+    EXPECT_TRUE(notifications->added.isEmpty());
+    windows->press("I stood up");
+    EXPECT_EQ(today().breaks, 1);
+
+    model->updateSettings([](auto &s) { s.deskMode = true; });
+    model->promptSit();
+    ASSERT_TRUE(windows->prompt);
+    EXPECT_EQ(windows->prompt->title, "Time to sit");
+    EXPECT_EQ(windows->prompt->titles(), (QStringList{"I'm sitting", "Snooze"}));
+    const tamble::Date snoozedAt = clock.now();
+    windows->press("Snooze");
+    EXPECT_EQ(today().skipped, 1);
+    EXPECT_EQ(model->engine().nextDue, snoozedAt + 600);
+}
+
+TEST_F(ModelTick, TheTestReminderAndThePreviewCountNothing)
+{
+    make();
+    const auto engine = model->engine();
+    const auto stats = model->stats();
+    model->promptStand(false);
+    model->promptStand(true);
+    EXPECT_EQ(notifications->added.size(), 1);
+    EXPECT_TRUE(windows->overlay);
+    EXPECT_EQ(model->engine(), engine);
+    EXPECT_EQ(model->stats(), stats);
+}
+
+TEST_F(ModelTick, ADeskModeSitPromptCountsNoReminder)
+{
+    make();
+    model->updateSettings([](auto &s) {
+        s.deskMode = true;
+        s.standMinutes = 15;
+    });
+    model->stoodUp();
+    const auto before = today();
+    tickAtNextDue();
+    EXPECT_EQ(notifications->added.last().categoryIdentifier, "sit");
+    EXPECT_EQ(today().reminders, before.reminders);
+    EXPECT_EQ(today().skipped, before.skipped);
+}
+
+TEST_F(ModelTick, StandingTimeIsCountedAtOnceAndSavedWithTheNextSave)
+{
+    make();
+    model->updateSettings([](auto &s) { s.deskMode = true; });
+    model->stoodUp();
+    const QByteArray stored = *standard.data(ReminderModel::statsKey);
+    runFor(10);
+    EXPECT_DOUBLE_EQ(today().standingSeconds, 10);
+    EXPECT_EQ(*standard.data(ReminderModel::statsKey), stored);
+    runFor(ReminderModel::ticksPerSave - 10);
+    EXPECT_DOUBLE_EQ(tamble::Stats::fromJson(standard.data(ReminderModel::statsKey)->toStdString())->day(clock.now(), calendar).standingSeconds,
+                     today().standingSeconds);
+}
+
+TEST_F(ModelTick, AnIdleBreakCountsABreakAndClosesWhatWasOpen)
+{
+    make();
+    idle->seconds = 5 * 60;
+    runFor(2);
+    idle->seconds = 0;
+    windows->log.clear();
+    runFor(1);
+    EXPECT_EQ(today().breaks, 1);
+    EXPECT_EQ(windows->log, (QStringList{"closeOverlays", "closePrompt", "closeEyePanel"}));
+}
+
+TEST_F(ModelTick, AnEyeBreakPromptOpensTheEyePanelAndItsOutcomeIsCounted)
+{
+    make();
+    model->updateSettings([](auto &s) { s.eyeBreaks = true; });
+    clock.set(*model->engine().nextEyeDue);
+    model->tick();
+    EXPECT_TRUE(windows->log.contains("showEyeBreak:20"));
+    ASSERT_TRUE(windows->eyeDone);
+    clock.advance(20);
+    const tamble::Date at = clock.now();
+    windows->eyeDone(false);
+    EXPECT_EQ(today().eyeSkipped, 1);
+    EXPECT_EQ(model->engine().nextEyeDue, at + 20 * 60) << "the next one a full interval ahead";
+}
+
+TEST_F(ModelTick, PeriodicSaveEveryThirtyTicksWritesOnlyWhatChanged)
+{
+    make();
+    runFor(12);
+    model->saveStats();
+    EXPECT_EQ(model->unsavedTicks(), 0);
+    const int writes = standard.writes;
+    runFor(ReminderModel::ticksPerSave - 1);
+    EXPECT_EQ(model->unsavedTicks(), ReminderModel::ticksPerSave - 1);
+    runFor(1);
+    EXPECT_EQ(model->unsavedTicks(), 0);
+    EXPECT_EQ(standard.writes, writes) << "nothing was counted, so nothing is written";
+}
+
+} // namespace
