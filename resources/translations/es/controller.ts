@@ -1,0 +1,79 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>Vorelo</name>
+    <message>
+        <source>You've been sitting for %lld minutes. Stand, stretch, walk for a minute.</source>
+        <translation>Llevas %lld minutos sentado. Levántate, estírate y camina un minuto.</translation>
+    </message>
+    <message>
+        <source>You've been sitting for %lld minutes. Time to stand for %lld.</source>
+        <translation>Llevas %lld minutos sentado. Es hora de estar de pie durante %lld.</translation>
+    </message>
+    <message>
+        <source>You've been standing for %lld minutes. Time to sit for a while.</source>
+        <translation>Llevas %lld minutos de pie. Es hora de sentarte un rato.</translation>
+    </message>
+    <message>
+        <source>Time to stand up 🧍</source>
+        <translation>Hora de levantarse 🧍</translation>
+    </message>
+    <message>
+        <source>Time to stand 🧍</source>
+        <translation>Hora de ponerse de pie 🧍</translation>
+    </message>
+    <message>
+        <source>Time to sit 🪑</source>
+        <translation>Hora de sentarse 🪑</translation>
+    </message>
+    <message>
+        <source>Time to stand up</source>
+        <translation>Hora de levantarse</translation>
+    </message>
+    <message>
+        <source>Time to sit</source>
+        <translation>Hora de sentarse</translation>
+    </message>
+    <message>
+        <source>1-min break</source>
+        <translation>Pausa de 1 min</translation>
+    </message>
+    <message>
+        <source>I stood up</source>
+        <translation>Ya me levanté</translation>
+    </message>
+    <message>
+        <source>Snooze</source>
+        <translation>Posponer</translation>
+    </message>
+    <message>
+        <source>I'm sitting</source>
+        <translation>Estoy sentado</translation>
+    </message>
+    <message>
+        <source>Start 1-min break</source>
+        <translation>Empezar pausa de 1 min</translation>
+    </message>
+    <message>
+        <source>Snooze %@</source>
+        <translation>Posponer %@</translation>
+    </message>
+    <message>
+        <source>Paused by your Focus</source>
+        <translation>En pausa por tu modo de concentración</translation>
+    </message>
+    <message>
+        <source>Paused until you resume</source>
+        <translation>En pausa hasta que reanudes</translation>
+    </message>
+    <message>
+        <source>Paused until %@</source>
+        <translation>En pausa hasta %@</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>En pausa</translation>
+    </message>
+</context>
+</TS>
