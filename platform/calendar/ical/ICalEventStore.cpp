@@ -78,27 +78,43 @@ std::vector<CalendarEvent> ICalEventStore::events(tamble::Date from, tamble::Dat
     std::vector<CalendarEvent> out;
     if (!(from.seconds <= to.seconds) || !std::isfinite(from.seconds) || !std::isfinite(to.seconds))
         return out;
+    const QStringList chosen = sources();
+    if (watcher_.changed() || chosen != walkedSources_)
+        rescan(chosen);
     const auto lo = std::time_t(std::floor(from.toUnix()));
     const auto hi = std::time_t(std::ceil(to.toUnix()));
+    for (ICalendarFile *file : current_)
+        file->appendEvents(lo, hi, out);
+    return out;
+}
+
+// Walks the chosen files and folders again, reading only the files that changed, and watches
+// everything walked so that the next change is noticed.
+void ICalEventStore::rescan(const QStringList &chosen)
+{
     ++pass_;
-    for (const QString &source : sources()) {
+    current_.clear();
+    watcher_.restart();
+    walkedSources_ = chosen;
+    for (const QString &source : chosen) {
         const std::string path = QFile::encodeName(source).toStdString();
+        // The parent too: a file saved by rename is a new file there.
+        watcher_.watch(QFile::encodeName(QFileInfo(source).absolutePath()).toStdString());
         struct stat info;
         if (::stat(path.c_str(), &info) != 0)
             continue;
         if (S_ISDIR(info.st_mode))
-            visitFolder(path, 0, lo, hi, out);
+            visitFolder(path, 0);
         else if (S_ISREG(info.st_mode))
-            visitFile(path, lo, hi, out);
+            visitFile(path);
     }
     // Files that went away are forgotten.
     std::erase_if(files_, [this](const auto &entry) { return entry.second.seen != pass_; });
-    return out;
 }
 
-void ICalEventStore::visitFolder(const std::string &path, int depth, std::time_t from, std::time_t to,
-                                 std::vector<CalendarEvent> &out)
+void ICalEventStore::visitFolder(const std::string &path, int depth)
 {
+    watcher_.watch(path);
     DIR *dir = ::opendir(path.c_str());
     if (!dir)
         return;
@@ -115,18 +131,19 @@ void ICalEventStore::visitFolder(const std::string &path, int depth, std::time_t
             type = S_ISREG(info.st_mode) ? DT_REG : (S_ISDIR(info.st_mode) && e->d_type != DT_LNK) ? DT_DIR : DT_UNKNOWN;
         }
         if (type == DT_DIR && depth < kMaxFolderDepth)
-            visitFolder(child, depth + 1, from, to, out);
+            visitFolder(child, depth + 1);
         else if (type == DT_REG && isCalendarName(e->d_name))
-            visitFile(child, from, to, out);
+            visitFile(child);
     }
     ::closedir(dir);
 }
 
-void ICalEventStore::visitFile(const std::string &path, std::time_t from, std::time_t to, std::vector<CalendarEvent> &out)
+void ICalEventStore::visitFile(const std::string &path)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
+    watcher_.watch(path);
     const qint64 modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     CachedFile &cached = files_[path];
     if (cached.seen == pass_)
@@ -142,7 +159,7 @@ void ICalEventStore::visitFile(const std::string &path, std::time_t from, std::t
     }
     cached.seen = pass_;
     if (cached.file)
-        cached.file->appendEvents(from, to, out);
+        current_.push_back(cached.file.get());
 }
 
 void ICalEventStore::requestFullAccess(std::function<void(bool)> done)
@@ -162,6 +179,8 @@ void ICalEventStore::requestFullAccess(std::function<void(bool)> done)
             paths.append(QFileInfo(path).absoluteFilePath());
         defaults_.set(sourcesKey, QString::fromUtf8(QJsonDocument(paths).toJson(QJsonDocument::Compact)));
         files_.clear();
+        walkedSources_.clear();
+        current_.clear();
         done(hasFullAccess());
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/calendar/EventStore.hpp"
+#include "platform/calendar/ical/ChangeWatcher.hpp"
 #include "platform/calendar/ical/ICalendarFile.hpp"
 #include "platform/defaults/Defaults.hpp"
 
@@ -34,8 +35,9 @@ public:
     QStringList sources() const;
 
 private:
-    void visitFile(const std::string &path, std::time_t from, std::time_t to, std::vector<CalendarEvent> &out);
-    void visitFolder(const std::string &path, int depth, std::time_t from, std::time_t to, std::vector<CalendarEvent> &out);
+    void rescan(const QStringList &sources);
+    void visitFile(const std::string &path);
+    void visitFolder(const std::string &path, int depth);
 
     struct CachedFile {
         qint64 modifiedNs = 0;
@@ -50,6 +52,10 @@ private:
     std::string floatingZone_;
     std::unordered_map<std::string, CachedFile> files_;
     unsigned pass_ = 0;
+    // The parsed files of the last walk, in walk order; walked again only after a change.
+    std::vector<ICalendarFile *> current_;
+    QStringList walkedSources_;
+    ChangeWatcher watcher_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

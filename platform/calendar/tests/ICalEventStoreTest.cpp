@@ -127,6 +127,27 @@ TEST_F(ICalEventStoreTest, ReadsAFileAgainOnlyWhenItChanged)
     EXPECT_EQ(eventsAt(kEightThirty - 3600), 0u);
 }
 
+TEST_F(ICalEventStoreTest, NoticesFilesAddedReplacedAndRemovedInsideChosenFolders)
+{
+    const fs::path folder = home.root() / "synced";
+    writeFile(folder / "work/a.ics", meeting("a"));
+    choose({QString::fromStdString(folder.string())});
+    EXPECT_EQ(eventsAt(kEightThirty), 1u);
+    EXPECT_EQ(eventsAt(kEightThirty), 1u);
+
+    writeFile(folder / "home/deep/b.ics", meeting("b"));
+    EXPECT_EQ(eventsAt(kEightThirty), 2u) << "a new file in a new sub-folder";
+
+    // Saved the way sync tools save: a new file renamed over the old one.
+    writeFile(folder / "work/.a.ics.tmp", meeting("a", 15));
+    fs::rename(folder / "work/.a.ics.tmp", folder / "work/a.ics");
+    EXPECT_EQ(eventsAt(kEightThirty), 1u);
+
+    fs::remove_all(folder / "home");
+    EXPECT_EQ(eventsAt(kEightThirty), 0u);
+    EXPECT_EQ(eventsAt(kEightThirty + 7 * 3600), 1u);
+}
+
 TEST_F(ICalEventStoreTest, DamagedAndOversizedFilesAreSkipped)
 {
     const fs::path folder = home.root() / "cals";

@@ -82,6 +82,21 @@ TEST(V4lCameraProbe, AnswersFromTheHoldersOfCaptureNodes)
     }
 }
 
+TEST(V4lCameraProbe, SleepingCamerasAreNotLookedFor)
+{
+    // A device is awake while anyone holds it open: when every camera sleeps, /proc is not read
+    // (here it would show a holder, which a real system cannot).
+    FakeSystem sys;
+    sys.videoNode("video0", 0);
+    sys.videoNode("video2", 0);
+    sys.process(500, {"dev/video0"});
+    writeFile(sys.root() / "sys/class/video4linux/video0/device/power/runtime_status", "suspended\n");
+    writeFile(sys.root() / "sys/class/video4linux/video2/device/power/runtime_status", "suspended\n");
+    EXPECT_FALSE(V4lCameraProbe(sys.roots(), 1).isCameraInUse());
+    writeFile(sys.root() / "sys/class/video4linux/video2/device/power/runtime_status", "active\n");
+    EXPECT_TRUE(V4lCameraProbe(sys.roots(), 1).isCameraInUse());
+}
+
 TEST(V4lCameraProbe, UnreadableEntriesAreSkippedAndMissingRootsAnswerFalse)
 {
     FakeSystem sys;

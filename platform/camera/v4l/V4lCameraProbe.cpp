@@ -1,5 +1,6 @@
 #include "platform/camera/v4l/V4lCameraProbe.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,13 @@ bool V4lCameraProbe::isCameraInUse()
                 nodes.emplace(roots_.dev + "/" + e->d_name, e->d_name);
     }
     if (nodes.empty())
+        return false;
+    // A camera whose device is runtime-suspended is open nowhere (opening it wakes it), so when all
+    // of them sleep the costly walk through every process's descriptors is not needed.
+    if (std::all_of(nodes.begin(), nodes.end(), [&](const auto &node) {
+            return readSmallFile(roots_.sys + "/class/video4linux/" + node.second + "/device/power/runtime_status")
+                   == "suspended\n";
+        }))
         return false;
 
     Dir proc(::opendir(roots_.proc.c_str()));
