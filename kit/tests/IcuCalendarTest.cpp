@@ -24,6 +24,9 @@ TEST(IcuCalendar, ComponentsInTheZone)
     EXPECT_EQ(utc.day(d), 5);
     EXPECT_EQ(utc.hour(d), 3);
     EXPECT_EQ(utc.weekday(d), 4);
+    const IcuCalendar unknown{"Nowhere/Atlantis", "en_US"};
+    EXPECT_EQ(unknown.hour(d), 3);
+    EXPECT_FALSE(utc.hour(Date(std::nan(""))));
 }
 
 TEST(IcuCalendar, DaysAroundDaylightSavingChanges)
