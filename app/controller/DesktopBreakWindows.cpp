@@ -1,0 +1,248 @@
+#include "app/controller/DesktopBreakWindows.hpp"
+
+#include "app/controller/BreakView.hpp"
+#include "app/controller/EyeBreakView.hpp"
+#include "app/controller/FloatingWindow.hpp"
+#include "app/controller/KeyableWindow.hpp"
+#include "app/controller/OverlayView.hpp"
+#include "app/controller/PromptView.hpp"
+#include "app/controller/QtTimerSource.hpp"
+#include "app/controller/RoutineTexts.hpp"
+#include "platform/texts/Texts.hpp"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vorelo {
+
+namespace {
+
+constexpr auto promptTimeout = std::chrono::seconds(60);
+constexpr int fadeInMs = 600;
+// The small panels sit this far from the top-right corner of the primary screen's work area.
+constexpr int cornerGap = 20;
+
+// Floating panels: above normal windows, on every desktop, out of the task bar.
+constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
+// The prompt and the eye-break panel have no title bar and never take the focus from the user's work.
+constexpr Qt::WindowFlags quietPanelFlags =
+    panelFlags | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+
+// Closes a window and lets it go once the current event (often one of its own buttons) is done.
+template <typename W>
+void release(W *&window)
+{
+    if (!window)
+        return;
+    W *gone = window;
+    window = nullptr;
+    gone->close();
+    gone->deleteLater();
+}
+
+void host(QWidget *window, QWidget *view)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view);
+}
+
+QFrame *quietPanel(const QString &title)
+{
+    auto *panel = new QFrame(nullptr, quietPanelFlags);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAttribute(Qt::WA_ShowWithoutActivating);
+    panel->setWindowTitle(title);
+    return panel;
+}
+
+// Height follows the content (a long message wraps), never below the panel's standard height.
+void sizeToContent(QWidget *panel, QWidget *view, int width, int minimumHeight)
+{
+    int height = view->hasHeightForWidth() ? view->heightForWidth(width) : view->sizeHint().height();
+    panel->setFixedSize(width, std::max(height, minimumHeight));
+}
+
+void placeTopRight(QWidget *panel)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        panel->move(0, 0);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    panel->move(area.x() + area.width() - cornerGap - panel->width(), area.y() + cornerGap);
+}
+
+} // namespace
+
+DesktopBreakWindows::DesktopBreakWindows(TimerSource *timers)
+    : ownTimers_(timers ? nullptr : std::make_unique<QtTimerSource>()), timers_(timers ? *timers : *ownTimers_)
+{
+}
+
+DesktopBreakWindows::~DesktopBreakWindows()
+{
+    promptTimer_.reset();
+    delete breakPanel_;
+    qDeleteAll(overlays_);
+    delete prompt_;
+    delete eyePanel_;
+}
+
+void DesktopBreakWindows::showBreak(const tamble::BreakRoutine &routine, std::function<void(bool, qint64)> onDone)
+{
+    if (routine.steps.empty())
+        return; // nothing to walk through; the caller's break is simply not run
+    closeAll();
+    auto *panel = new QWidget(nullptr, panelFlags | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                           Qt::WindowCloseButtonHint);
+    panel->setWindowTitle(localizedTitle(routine));
+    QPointer<DesktopBreakWindows> self(this);
+    auto *view = new BreakView(
+        routine, std::move(onDone),
+        [self, panel] {
+            // Only the panel this view lives in; a later break has its own.
+            if (self && self->breakPanel_ == panel)
+                release(self->breakPanel_);
+        },
+        timers_, panel);
+    host(panel, view);
+    panel->setFixedSize(view->size());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        panel->move(area.center() - QPoint(panel->width() / 2, panel->height() / 2));
+    }
+    breakPanel_ = panel;
+    keepAboveOnAllDesktops(*panel);
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+}
+
+void DesktopBreakWindows::closeAll()
+{
+    release(breakPanel_);
+    closeOverlays();
+    closePrompt();
+    release(eyePanel_);
+}
+
+void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, Action onStoodUp, Action onSkip)
+{
+    closeAll();
+    QPointer<DesktopBreakWindows> self(this);
+    // Every overlay closes before the caller's action runs; the action runs even if we are gone.
+    auto wrap = [self](Action action) -> Action {
+        return [self, action = std::move(action)] {
+            if (self)
+                self->closeOverlays();
+            if (action)
+                action();
+        };
+    };
+    const Action skip = wrap(onSkip);
+    for (QScreen *screen : QGuiApplication::screens()) {
+        auto *window = new KeyableWindow;
+        window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        window->setAttribute(Qt::WA_TranslucentBackground);
+        window->onEscape = skip;
+        host(window, new OverlayView(message, wrap(onBreak), wrap(onStoodUp), skip, window));
+        window->setScreen(screen);
+        window->setGeometry(screen->geometry());
+        overlays_.append(window);
+        window->setWindowOpacity(0);
+        keepAboveOnAllDesktops(*window);
+        window->show();
+        window->raise();
+        auto *fade = new QPropertyAnimation(window, "windowOpacity", window);
+        fade->setDuration(fadeInMs);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    if (!overlays_.isEmpty()) {
+        overlays_.front()->activateWindow();
+        overlays_.front()->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+void DesktopBreakWindows::closeOverlays()
+{
+    const QList<KeyableWindow *> windows = std::exchange(overlays_, {});
+    for (KeyableWindow *window : windows) {
+        KeyableWindow *w = window;
+        release(w);
+    }
+}
+
+void DesktopBreakWindows::showPrompt(const QString &title, const QString &message, QList<PromptAction> actions)
+{
+    closePrompt();
+    QPointer<DesktopBreakWindows> self(this);
+    QList<PromptView::Action> wrapped;
+    for (PromptAction &action : actions) {
+        wrapped.append({action.title, [self, run = std::move(action.action)] {
+                            if (self)
+                                self->closePrompt();
+                            if (run)
+                                run();
+                        }});
+    }
+    QFrame *panel = quietPanel(QString());
+    auto *view = new PromptView(title, message, wrapped, panel);
+    host(panel, view);
+    sizeToContent(panel, view, 320, 120);
+    placeTopRight(panel);
+    keepAboveOnAllDesktops(*panel);
+    panel->show();
+    prompt_ = panel;
+    // Left alone, the prompt goes away without running any action.
+    promptTimer_ = timers_.once(promptTimeout, [self] {
+        if (self)
+            self->closePrompt();
+    });
+}
+
+void DesktopBreakWindows::closePrompt()
+{
+    promptTimer_.reset();
+    release(prompt_);
+}
+
+void DesktopBreakWindows::showEyeBreak(qint64 seconds, std::function<void(bool)> onDone)
+{
+    // A guided break or a break screen already asks for the user's attention.
+    if (breakPanel_ || !overlays_.isEmpty())
+        return;
+    release(eyePanel_);
+    QFrame *panel = quietPanel(text("Eye break"));
+    QPointer<DesktopBreakWindows> self(this);
+    auto *view = new EyeBreakView(
+        seconds,
+        [self, panel, onDone = std::move(onDone)](bool completed) {
+            if (self && self->eyePanel_ == panel)
+                release(self->eyePanel_);
+            if (onDone)
+                onDone(completed);
+        },
+        timers_, panel);
+    host(panel, view);
+    sizeToContent(panel, view, 300, 104);
+    placeTopRight(panel);
+    keepAboveOnAllDesktops(*panel);
+    panel->show();
+    eyePanel_ = panel;
+}
+
+void DesktopBreakWindows::closeEyePanel()
+{
+    release(eyePanel_);
+}
+
+} // namespace vorelo

@@ -1,0 +1,65 @@
+// Renders every window of the break flow to PNG files under the build folder for a visual review.
+#include "app/controller/BreakView.hpp"
+#include "app/controller/DesktopBreakWindows.hpp"
+#include "app/controller/EyeBreakView.hpp"
+#include "app/controller/KeyableWindow.hpp"
+#include "app/controller/tests/windows/ManualTimerSource.hpp"
+#include "app/controller/tests/windows/WindowTesting.hpp"
+#include "kit/BreakRoutines.hpp"
+
+#include <QDir>
+#include <QPixmap>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace vorelo {
+namespace {
+
+QString renderPath(const QString &name)
+{
+    const char *build = std::getenv("VORELO_BUILD_DIR");
+    QDir dir(QString::fromLocal8Bit(build ? build : "."));
+    dir.mkpath(QStringLiteral("renders"));
+    return dir.filePath(QStringLiteral("renders/") + name + QStringLiteral(".png"));
+}
+
+void save(QWidget *window, const QString &name)
+{
+    ASSERT_NE(window, nullptr) << name.toStdString();
+    const QPixmap image = window->grab();
+    ASSERT_FALSE(image.isNull()) << name.toStdString();
+    EXPECT_TRUE(image.save(renderPath(name))) << name.toStdString();
+}
+
+TEST(RenderViews, BreakFlowWindows)
+{
+    testing::ManualTimerSource timers;
+    DesktopBreakWindows windows(&timers);
+
+    windows.showBreak(tamble::BreakRoutines::all().front(), [](bool, qint64) {});
+    for (auto *view : windows.breakPanel()->findChildren<BreakView *>())
+        view->setReduceMotion(true);
+    timers.advanceSeconds(6);
+    save(windows.breakPanel(), "break-panel");
+
+    windows.showOverlays("You've been sitting for 45 minutes. Stand up, stretch, look away from the screen.",
+                         [] {}, [] {}, [] {});
+    save(windows.overlays().front(), "overlay");
+
+    windows.closeAll();
+    windows.showPrompt("Time to stand up", "You've been sitting for 45 minutes.",
+                       {{"Start 1-min break", [] {}}, {"I stood up", [] {}}, {"Snooze", [] {}}});
+    save(windows.prompt(), "prompt");
+
+    windows.showEyeBreak(20, [](bool) {});
+    for (auto *view : windows.eyePanel()->findChildren<EyeBreakView *>())
+        view->setReduceMotion(true);
+    timers.advanceSeconds(7);
+    save(windows.eyePanel(), "eye-break");
+
+    windows.closeAll();
+    testing::flushDeletes();
+}
+
+} // namespace
+} // namespace vorelo
