@@ -1,6 +1,7 @@
 #include "widget/NextLine.hpp"
 
 #include "platform/formats/LocaleFormats.hpp"
+#include "platform/fonts/FontStyles.hpp"
 #include "platform/texts/Texts.hpp"
 #include "widget/CountdownText.hpp"
 #include "widget/SymbolIcon.hpp"
@@ -28,17 +29,17 @@ NextLine::NextLine(const tamble::WidgetSnapshot &snap, const Clock &clock, QWidg
         if (snap.nextBreak && *snap.nextBreak > clock.now()) {
             auto *caption = new QLabel(countdownCaption(snap.nextLabel), this);
             caption->setObjectName(QStringLiteral("countdownCaption"));
-            caption->setFont(textFont(TextStyle::caption2));
+            caption->setFont(FontStyles::font(TextStyle::caption2));
             setForeground(caption, secondary(palette()));
             auto *countdown = new CountdownText(*snap.nextBreak, clock, this);
             countdown->setObjectName(QStringLiteral("countdown"));
-            countdown->setFont(textFont(TextStyle::body, QFont::DemiBold, true));
+            countdown->setFont(FontStyles::font(TextStyle::body, {FontWeight::semibold, FontDesign::rounded, true}));
             column->addWidget(caption);
             column->addWidget(countdown);
         } else {
             auto *due = new QLabel(text("Break due"), this);
             due->setObjectName(QStringLiteral("breakDue"));
-            due->setFont(textFont(TextStyle::callout, QFont::DemiBold));
+            due->setFont(FontStyles::font(TextStyle::callout, {FontWeight::semibold}));
             column->addWidget(due);
         }
         break;
@@ -64,7 +65,7 @@ void NextLine::addLabelRow(const QString &title, const QString &symbol)
 {
     symbol_ = symbol;
     const QColor colour = secondary(palette());
-    const QFont captionFont = textFont(TextStyle::caption);
+    const QFont captionFont = FontStyles::font(TextStyle::caption);
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "widget/Ring.hpp"
 
+#include "platform/fonts/FontStyles.hpp"
 #include "platform/texts/Texts.hpp"
 #include "widget/WidgetStyle.hpp"
 
@@ -17,12 +18,12 @@ Ring::Ring(std::int64_t done, std::int64_t goal, qreal lineWidth, QWidget *paren
     using namespace widgetstyle;
     auto *count = new QLabel(text("%lld", {qint64(done)}), this);
     count->setObjectName(QStringLiteral("ringCount"));
-    count->setFont(textFont(TextStyle::title2, QFont::Bold, true));
+    count->setFont(FontStyles::font(TextStyle::title2, {FontWeight::bold, FontDesign::rounded, true}));
     count->setAlignment(Qt::AlignCenter);
 
     auto *of = new QLabel(text("of %lld", {qint64(goal)}), this);
     of->setObjectName(QStringLiteral("ringGoal"));
-    of->setFont(textFont(TextStyle::caption2));
+    of->setFont(FontStyles::font(TextStyle::caption2));
     setForeground(of, secondary(palette()));
     of->setAlignment(Qt::AlignCenter);
 

@@ -1,5 +1,6 @@
 #include "widget/TodayWidgetView.hpp"
 
+#include "platform/fonts/FontStyles.hpp"
 #include "platform/texts/Texts.hpp"
 #include "widget/NextLine.hpp"
 #include "widget/Ring.hpp"
@@ -40,7 +41,7 @@ void TodayWidgetView::smallLayout(const Clock &clock)
     if (snap.streak >= 1) {
         auto *badge = new QLabel(text("🔥%lld", {qint64(snap.streak)}), this);
         badge->setObjectName(QStringLiteral("streakBadge"));
-        badge->setFont(textFont(TextStyle::caption, QFont::Bold));
+        badge->setFont(FontStyles::font(TextStyle::caption, {FontWeight::bold}));
         badge->setAccessibleName(text("%lld-day streak", {qint64(snap.streak)}));
         top->addWidget(badge, 0, Qt::AlignTop);
     }
@@ -70,7 +71,7 @@ void TodayWidgetView::mediumLayout(const Clock &clock)
                                     : text("Goal reached today"),
                                 detailsBox);
     goalLine->setObjectName(QStringLiteral("goalLine"));
-    goalLine->setFont(textFont(TextStyle::callout, QFont::Medium));
+    goalLine->setFont(FontStyles::font(TextStyle::callout, {FontWeight::medium}));
     details->addWidget(goalLine);
     details->addWidget(new NextLine(snap, clock, detailsBox));
 
@@ -80,13 +81,13 @@ void TodayWidgetView::mediumLayout(const Clock &clock)
                                               : text("🔥 %lld-day streak", {qint64(snap.streak)}),
                               detailsBox);
     streak->setObjectName(QStringLiteral("streakLine"));
-    streak->setFont(textFont(TextStyle::caption));
+    streak->setFont(FontStyles::font(TextStyle::caption));
     setForeground(streak, secondary(palette()));
     footer->addWidget(streak);
     if (snap.eyeGoal) {
         auto *eye = new QLabel(text("👀 %lld/%lld", {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}), detailsBox);
         eye->setObjectName(QStringLiteral("eyeLine"));
-        eye->setFont(textFont(TextStyle::caption));
+        eye->setFont(FontStyles::font(TextStyle::caption));
         setForeground(eye, secondary(palette()));
         eye->setAccessibleName(text("%lld of %lld eye breaks", {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}));
         footer->addWidget(eye);

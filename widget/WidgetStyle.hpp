@@ -1,6 +1,5 @@
 #pragma once
 #include <QColor>
-#include <QFont>
 #include <QPalette>
 #include <QSize>
 #include <QWidget>
@@ -43,24 +42,6 @@ inline void setForeground(QWidget *w, const QColor &color)
     p.setColor(QPalette::WindowText, color);
     p.setColor(QPalette::Text, color);
     w->setPalette(p);
-}
-
-// Text styles at the sizes the widget is laid out for.
-enum class TextStyle { title2, body, callout, caption, caption2 };
-inline QFont textFont(TextStyle style, QFont::Weight weight = QFont::Normal, bool rounded = false)
-{
-    QFont f;
-    switch (style) {
-    case TextStyle::title2: f.setPixelSize(17); break;
-    case TextStyle::body: f.setPixelSize(13); break;
-    case TextStyle::callout: f.setPixelSize(12); break;
-    case TextStyle::caption: f.setPixelSize(10); break;
-    case TextStyle::caption2: f.setPixelSize(10); break;
-    }
-    f.setWeight(weight);
-    if (rounded)
-        f.setStyleHint(QFont::SansSerif);
-    return f;
 }
 
 } // namespace vorelo::widgetstyle

@@ -237,14 +237,16 @@ TEST_F(ViewsTest, RingIsPaintedInTheAccentUntilTheGoalThenGreen)
     const struct {
         const char *name;
         WidgetFamily family;
-        std::int64_t breaks;
-        QColor colour;
-    } cases[] = {{"small-5-of-8", WidgetFamily::systemSmall, 5, accent},
-                 {"medium-5-of-8", WidgetFamily::systemMedium, 5, accent},
-                 {"small-9-of-8", WidgetFamily::systemSmall, 9, QColor(52, 199, 89)},
-                 {"medium-8-of-8", WidgetFamily::systemMedium, 8, QColor(52, 199, 89)}};
+        WidgetSnapshot snap;
+        std::optional<QColor> colour; // none: no arc, only the track
+    } cases[] = {{"small-5-of-8", WidgetFamily::systemSmall, snap(5, 8), accent},
+                 {"medium-5-of-8", WidgetFamily::systemMedium, snap(5, 8), accent},
+                 {"small-9-of-8", WidgetFamily::systemSmall, snap(9, 8), QColor(52, 199, 89)},
+                 {"medium-8-of-8", WidgetFamily::systemMedium, snap(8, 8), QColor(52, 199, 89)},
+                 {"small-off", WidgetFamily::systemSmall, Provider::offRecord(clock.now()), {}},
+                 {"medium-off", WidgetFamily::systemMedium, Provider::offRecord(clock.now()), {}}};
     for (const auto &c : cases) {
-        auto v = view(snap(c.breaks, 8), c.family);
+        auto v = view(c.snap, c.family);
         v->resize(DesktopWindow::familySize(c.family));
         v->show();
         const QImage image = v->grab().toImage();
@@ -255,10 +257,14 @@ TEST_F(ViewsTest, RingIsPaintedInTheAccentUntilTheGoalThenGreen)
         const int lineWidth = c.family == WidgetFamily::systemSmall ? 7 : 8;
         const QPoint top = ring->mapTo(v.get(), QPoint(ring->width() / 2 + 2, lineWidth / 2));
         const QColor got = image.pixelColor(top * image.devicePixelRatio());
-        EXPECT_LE(std::abs(got.red() - c.colour.red()) + std::abs(got.green() - c.colour.green()) +
-                      std::abs(got.blue() - c.colour.blue()),
-                  30)
-            << c.name << " " << got.name().toStdString();
+        const auto distance = [&](const QColor &want) {
+            return std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) +
+                   std::abs(got.blue() - want.blue());
+        };
+        if (c.colour)
+            EXPECT_LE(distance(*c.colour), 30) << c.name << " " << got.name().toStdString();
+        else
+            EXPECT_GT(distance(accent), 100) << c.name << " " << got.name().toStdString();
     }
 }
 
