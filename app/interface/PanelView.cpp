@@ -1,0 +1,118 @@
+#include "app/interface/PanelView.hpp"
+
+#include "app/controller/ReminderModel.hpp"
+#include "app/controller/ViewStyle.hpp"
+#include "app/interface/TodayView.hpp"
+#include "platform/texts/Texts.hpp"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorelo {
+
+namespace {
+constexpr int panelWidth = 330;
+constexpr int padding = 16;
+} // namespace
+
+PanelView::PanelView(ReminderModel &model, SettingsView::Links links, QWidget *parent)
+    : QWidget(parent), model_(model)
+{
+    setObjectName(QStringLiteral("PanelView"));
+    setFixedWidth(panelWidth);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(12);
+
+    // Header: the application's name (not translated) and the reminders switch.
+    auto *header = new QHBoxLayout;
+    auto *name = new QLabel(QStringLiteral("Vorelo"), this);
+    name->setFont(style::font(style::TextStyle::headline));
+    enabled_ = new QCheckBox(this);
+    enabled_->setObjectName(QStringLiteral("enabledSwitch"));
+    enabled_->setAccessibleName(QStringLiteral("Vorelo"));
+    name->setBuddy(enabled_);
+    connect(enabled_, &QCheckBox::clicked, &model_, &ReminderModel::setEnabled);
+    header->addWidget(name);
+    header->addStretch(1);
+    header->addWidget(enabled_);
+    layout->addLayout(header);
+
+    // The tab switch: two segments.
+    auto *tabs = new QHBoxLayout;
+    tabs->setSpacing(0);
+    todayTab_ = new QPushButton(text("Today"), this);
+    settingsTab_ = new QPushButton(text("Settings"), this);
+    todayTab_->setObjectName(QStringLiteral("todayTab"));
+    settingsTab_->setObjectName(QStringLiteral("settingsTab"));
+    auto *group = new QButtonGroup(this);
+    for (auto *segment : {todayTab_, settingsTab_}) {
+        segment->setCheckable(true);
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        group->addButton(segment);
+        tabs->addWidget(segment);
+    }
+    connect(todayTab_, &QPushButton::clicked, this, [this] { setTab(0); });
+    connect(settingsTab_, &QPushButton::clicked, this, [this] { setTab(1); });
+    layout->addLayout(tabs);
+
+    today_ = new TodayView(model_, this);
+    settings_ = new SettingsView(model_, std::move(links), this);
+    layout->addWidget(today_);
+    layout->addWidget(settings_);
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    auto *footer = new QHBoxLayout;
+    auto *test = new QPushButton(text("Test reminder"), this);
+    test->setObjectName(QStringLiteral("testReminder"));
+    test->setFlat(true);
+    connect(test, &QPushButton::clicked, this, [this] { model_.promptStand(false); });
+    auto *quit = new QPushButton(text("Quit"), this);
+    quit->setObjectName(QStringLiteral("quit"));
+    quit->setFlat(true);
+    connect(quit, &QPushButton::clicked, this, &PanelView::quitRequested);
+    footer->addWidget(test);
+    footer->addStretch(1);
+    footer->addWidget(quit);
+    layout->addLayout(footer);
+
+    connect(&model_, &ReminderModel::engineChanged, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+    setTab(0);
+    refresh();
+}
+
+void PanelView::setTab(int tab)
+{
+    tab_ = tab == 1 ? 1 : 0;
+    todayTab_->setChecked(tab_ == 0);
+    settingsTab_->setChecked(tab_ == 1);
+    today_->setVisible(tab_ == 0);
+    settings_->setVisible(tab_ == 1);
+}
+
+void PanelView::showEvent(QShowEvent *event)
+{
+    refresh();
+    QWidget::showEvent(event);
+}
+
+void PanelView::refresh()
+{
+    const bool on = model_.engine().settings.enabled;
+    if (enabled_->isChecked() != on)
+        enabled_->setChecked(on);
+}
+
+} // namespace vorelo

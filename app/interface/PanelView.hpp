@@ -1,0 +1,44 @@
+#pragma once
+#include "app/interface/SettingsView.hpp"
+
+#include <QWidget>
+
+class QCheckBox;
+class QPushButton;
+
+namespace vorelo {
+
+class ReminderModel;
+class TodayView;
+
+// The panel under the menu-bar item: the on/off switch, the Today / Settings tabs, the selected
+// tab, and a footer with a test reminder and Quit. The tab starts on Today and is not kept.
+class PanelView : public QWidget {
+    Q_OBJECT
+public:
+    PanelView(ReminderModel &model, SettingsView::Links links, QWidget *parent = nullptr);
+
+    int tab() const { return tab_; }
+    void setTab(int tab);
+    TodayView *todayView() const { return today_; }
+    SettingsView *settingsView() const { return settings_; }
+
+signals:
+    void quitRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+
+    ReminderModel &model_;
+    int tab_ = 0;
+    QCheckBox *enabled_;
+    QPushButton *todayTab_;
+    QPushButton *settingsTab_;
+    TodayView *today_;
+    SettingsView *settings_;
+};
+
+} // namespace vorelo

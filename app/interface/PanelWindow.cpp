@@ -1,0 +1,111 @@
+#include "app/interface/PanelWindow.hpp"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vorelo {
+
+namespace {
+constexpr int gap = 4;
+constexpr qint64 reopenGuardMs = 300;
+} // namespace
+
+PanelWindow::PanelWindow(QWidget *content, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PanelWindow"));
+    setWindowTitle(QStringLiteral("Vorelo"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setAttached(true);
+}
+
+void PanelWindow::setAttached(bool attached)
+{
+    const bool wasVisible = isVisible();
+    attached_ = attached;
+    if (attached)
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    else
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    if (wasVisible)
+        show();
+}
+
+QPoint PanelWindow::placement(QSize panel, const QRect &anchor, const QRect &available)
+{
+    const bool below = anchor.center().y() < available.center().y();
+    int x = anchor.center().x() - panel.width() / 2;
+    int y = below ? anchor.bottom() + 1 + gap : anchor.top() - gap - panel.height();
+    x = std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - panel.width()));
+    y = std::clamp(y, available.top(), std::max(available.top(), available.bottom() + 1 - panel.height()));
+    return {x, y};
+}
+
+void PanelWindow::toggleAt(const QRect &anchor)
+{
+    if (isVisible() && attached_) {
+        hide();
+        return;
+    }
+    if (sinceAutoClose_.isValid() && sinceAutoClose_.elapsed() < reopenGuardMs)
+        return;
+    showAt(anchor);
+}
+
+void PanelWindow::showAt(const QRect &anchor)
+{
+    if (!attached_)
+        setAttached(true);
+    adjustSize();
+    QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), sizeHint());
+    move(placement(size(), anchor, available));
+    show();
+    raise();
+    activateWindow();
+}
+
+void PanelWindow::showAsWindow()
+{
+    if (attached_) {
+        hide();
+        setAttached(false);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+bool PanelWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate && attached_) {
+        // Decide once the focus has settled: a dialog of ours (About, save) keeps the panel open.
+        QTimer::singleShot(0, this, [this] {
+            if (attached_ && isVisible() && !QApplication::activeWindow()) {
+                hide();
+                sinceAutoClose_.start();
+            }
+        });
+    }
+    return QWidget::event(event);
+}
+
+void PanelWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && attached_) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace vorelo

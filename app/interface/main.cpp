@@ -1,0 +1,99 @@
+// The program `vorelo`: one per session, living in the tray.
+#include "app/controller/BusyDetector.hpp"
+#include "app/controller/DesktopBreakWindows.hpp"
+#include "app/controller/ReminderModel.hpp"
+#include "app/controller/intents/ActionsService.hpp"
+#include "app/controller/intents/CommandLine.hpp"
+#include "app/controller/intents/FocusFilterHost.hpp"
+#include "app/interface/AboutDialog.hpp"
+#include "app/interface/SingleInstance.hpp"
+#include "app/interface/TambleApp.hpp"
+#include "kit/IcuCalendar.hpp"
+#include "platform/bundleinfo/BundleInfo.hpp"
+#include "platform/clock/Clock.hpp"
+#include "platform/defaults/file/FileDefaults.hpp"
+#include "platform/idle/IdleTime.hpp"
+#include "platform/loginitem/xdg/AutostartLoginItem.hpp"
+#include "platform/notifications/freedesktop/FreedesktopNotificationCenter.hpp"
+#include "platform/session/linux/LinuxSessionEvents.hpp"
+#include "platform/session/termination/QuitOnSignals.hpp"
+#include "platform/widgetcenter/dbus/DBusWidgetCenter.hpp"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDesktopServices>
+#include <QSystemTrayIcon>
+#include <QUrl>
+#include <cstdio>
+
+using namespace vorelo;
+
+int main(int argc, char **argv)
+{
+    // `vorelo --action …` and the other command-line jobs never start the application.
+    if (const auto status = handleCommandLine(argc, argv))
+        return *status;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vorelo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vorelo"));
+    QApplication::setDesktopFileName(QStringLiteral(VORELO_APP_ID));
+    QApplication::setWindowIcon(applicationIcon());
+    // The panel and the break windows come and go; the application lives in the tray.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QuitOnSignals quitOnSignals;
+
+    const QString appId = QStringLiteral(VORELO_APP_ID);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    SingleInstance instance(bus, appId);
+    // Before the name is claimed, so that a call queued by D-Bus activation finds its object.
+    auto actions = std::make_unique<ActionsService>(bus, appId);
+    switch (instance.claim()) {
+    case SingleInstance::Role::secondary:
+        actions.reset();
+        if (instance.activatePrimary())
+            return 0;
+        std::fprintf(stderr, "vorelo: another Vorelo is running but did not answer\n");
+        return 1;
+    case SingleInstance::Role::alone:
+        std::fprintf(stderr, "vorelo: no D-Bus session bus: notifications, actions and the second-launch hand-over are off\n");
+        break;
+    case SingleInstance::Role::primary:
+        break;
+    }
+
+    SystemClock clock;
+    const tamble::IcuCalendar calendar = tamble::IcuCalendar::current();
+    const auto standard = FileDefaults::standard();
+
+    ReminderModel::Services services;
+    services.clock = &clock;
+    services.calendar = &calendar;
+    services.standard = standard.get();
+    services.bundleInfo = &mainBundleInfo();
+    services.makeGroupSuite = [](const QString &group) -> std::unique_ptr<Defaults> { return FileDefaults::group(group); };
+    services.idle = makeSystemIdleTime();
+    services.busy = BusyDetector::forSession(*standard);
+    FreedesktopNotificationCenter::Options notificationOptions;
+    notificationOptions.appName = QStringLiteral("Vorelo");
+    notificationOptions.desktopEntry = appId;
+    notificationOptions.appIcon = appId;
+    services.notificationCenter = std::make_unique<FreedesktopNotificationCenter>(bus, notificationOptions);
+    services.windows = std::make_unique<DesktopBreakWindows>();
+    services.loginItem = std::make_unique<AutostartLoginItem>(
+        AutostartLoginItem::Options{appId, QStringLiteral("Vorelo"), QCoreApplication::applicationFilePath(), {}, {}});
+    services.widgetCenter = std::make_unique<DBusWidgetCenter>(bus);
+    services.sessionEvents = LinuxSessionEvents::forThisSession();
+
+    TambleApp::Options options;
+    options.openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
+    TambleApp tamble(std::make_unique<ReminderModel>(std::move(services)), std::move(options));
+    FocusFilterHost focusFilter(bus);
+
+    QObject::connect(&instance, &SingleInstance::activateRequested, &tamble, &TambleApp::openPanel);
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        std::fprintf(stderr, "vorelo: no system tray found; launch Vorelo again to open its panel as a window\n");
+
+    const int status = app.exec();
+    return status;
+}

@@ -1,0 +1,94 @@
+#include "app/interface/PanelView.hpp"
+#include "app/interface/PanelWindow.hpp"
+#include "app/interface/TodayView.hpp"
+#include "app/interface/tests/InterfaceFixture.hpp"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace vorelo::testing {
+namespace {
+
+struct Placement {
+    const char *name;
+    QRect anchor;
+    QPoint expected;
+};
+
+class PanelPlacement : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(PanelPlacement, CentredOnTheIconAndKeptOnScreen)
+{
+    const QRect available(0, 24, 1920, 1056); // a top bar of 24 pixels
+    EXPECT_EQ(PanelWindow::placement(QSize(330, 500), GetParam().anchor, available), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanelPlacement,
+    ::testing::Values(Placement{"topBarMiddle", QRect(900, 0, 24, 24), QPoint(911 - 165, 28)},
+                      Placement{"topBarRightEdge", QRect(1896, 0, 24, 24), QPoint(1920 - 330, 28)},
+                      Placement{"bottomPanel", QRect(100, 1050, 24, 24), QPoint(0, 1050 - 4 - 500)},
+                      Placement{"pointerInTheMiddle", QRect(950, 530, 16, 16), QPoint(957 - 165, 545 + 1 + 4)}),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST(PanelView, TabsSwitchBetweenTodayAndSettings)
+{
+    InterfaceFixture f;
+    PanelView panel(f.model(), {});
+    EXPECT_EQ(panel.tab(), 0);
+    EXPECT_FALSE(panel.todayView()->isHidden());
+    EXPECT_TRUE(panel.settingsView()->isHidden());
+
+    panel.findChild<QPushButton *>(QStringLiteral("settingsTab"))->click();
+    EXPECT_EQ(panel.tab(), 1);
+    EXPECT_TRUE(panel.todayView()->isHidden());
+    EXPECT_FALSE(panel.settingsView()->isHidden());
+
+    panel.findChild<QPushButton *>(QStringLiteral("todayTab"))->click();
+    EXPECT_EQ(panel.tab(), 0);
+}
+
+TEST(PanelView, HeaderSwitchTurnsRemindersOffAndOnThroughTheController)
+{
+    InterfaceFixture f;
+    PanelView panel(f.model(), {});
+    auto *toggle = panel.findChild<QCheckBox *>(QStringLiteral("enabledSwitch"));
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->isChecked());
+
+    toggle->click();
+    EXPECT_FALSE(f.model().engine().settings.enabled);
+    const auto stored = f.standard.data(QString::fromLatin1(ReminderModel::settingsKey));
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(tamble::ReminderSettings::fromJson(stored->toStdString())->enabled);
+    EXPECT_FALSE(f.model().remaining());
+
+    toggle->click();
+    EXPECT_TRUE(f.model().engine().settings.enabled);
+    EXPECT_TRUE(f.model().remaining());
+}
+
+TEST(PanelView, TestReminderDeliversWithoutCountingEvenWhenOff)
+{
+    InterfaceFixture f;
+    PanelView panel(f.model(), {});
+    f.model().setEnabled(false);
+    panel.findChild<QPushButton *>(QStringLiteral("testReminder"))->click();
+    ASSERT_EQ(f.notifications->added.size(), 1);
+    EXPECT_EQ(f.notifications->added.front().categoryIdentifier, QStringLiteral("stand"));
+    EXPECT_EQ(f.today().reminders, 0);
+}
+
+TEST(PanelView, QuitAsksTheApplicationToEnd)
+{
+    InterfaceFixture f;
+    PanelView panel(f.model(), {});
+    QSignalSpy quit(&panel, &PanelView::quitRequested);
+    panel.findChild<QPushButton *>(QStringLiteral("quit"))->click();
+    EXPECT_EQ(quit.count(), 1);
+}
+
+} // namespace
+} // namespace vorelo::testing

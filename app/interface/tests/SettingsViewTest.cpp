@@ -1,0 +1,227 @@
+#include "app/interface/SettingsView.hpp"
+#include "app/interface/Stepper.hpp"
+#include "app/interface/tests/InterfaceFixture.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace vorelo::testing {
+namespace {
+
+template <typename T = QWidget> T *child(const QWidget &view, const char *name)
+{
+    auto *w = view.findChild<T *>(QLatin1String(name));
+    EXPECT_TRUE(w) << name;
+    return w;
+}
+
+bool shown(const QWidget &view, const char *name)
+{
+    const auto *w = view.findChild<QWidget *>(QLatin1String(name));
+    return w && !w->isHidden();
+}
+
+tamble::ReminderSettings storedSettings(InterfaceFixture &f)
+{
+    const auto data = f.standard.data(QString::fromLatin1(ReminderModel::settingsKey));
+    return data ? tamble::ReminderSettings::fromJson(data->toStdString()).value_or(tamble::ReminderSettings{})
+                : tamble::ReminderSettings{};
+}
+
+void choose(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+TEST(SettingsView, FeatureSwitchesShowTheirSubControls)
+{
+    InterfaceFixture f;
+    SettingsView view(f.model(), {});
+    EXPECT_TRUE(shown(view, "intervalMinutesRow"));
+    EXPECT_FALSE(shown(view, "sitMinutesRow"));
+    EXPECT_FALSE(shown(view, "standMinutesRow"));
+    for (const char *name : {"eyeIntervalMinutesRow", "eyeDailyGoal", "tryEyeBreak", "escalateAfter", "previewBreak",
+                             "workHoursPickers", "weekdaysOnly"})
+        EXPECT_FALSE(shown(view, name)) << name;
+
+    for (const char *toggle : {"deskMode", "eyeBreaks", "escalate", "workHoursOnly"})
+        child<QCheckBox>(view, toggle)->click();
+    view.refresh();
+
+    const auto stored = storedSettings(f);
+    EXPECT_TRUE(stored.deskMode && stored.eyeBreaks && stored.escalate && stored.workHoursOnly);
+    EXPECT_FALSE(shown(view, "intervalMinutesRow"));
+    for (const char *name : {"sitMinutesRow", "standMinutesRow", "eyeIntervalMinutesRow", "eyeDailyGoal", "tryEyeBreak",
+                             "escalateAfter", "previewBreak", "workHoursPickers", "weekdaysOnly"})
+        EXPECT_TRUE(shown(view, name)) << name;
+}
+
+TEST(SettingsView, PickersOfferTheChoicesAndWriteThroughTheController)
+{
+    InterfaceFixture f;
+    SettingsView view(f.model(), {});
+    auto *interval = child<QComboBox>(view, "intervalMinutes");
+    ASSERT_EQ(interval->count(), 5);
+    EXPECT_EQ(interval->currentData().toLongLong(), 45);
+    EXPECT_EQ(child<QComboBox>(view, "sitMinutes")->count(), 7);
+    EXPECT_EQ(child<QComboBox>(view, "eyeIntervalMinutes")->count(), 3);
+    // Wide rows for the interval, abbreviated ones for desk mode.
+    EXPECT_GT(interval->itemText(0).size(), child<QComboBox>(view, "sitMinutes")->itemText(2).size());
+
+    choose(interval, 4);
+    EXPECT_EQ(f.model().engine().settings.intervalMinutes, 90);
+    EXPECT_EQ(storedSettings(f).intervalMinutes, 90);
+
+    auto *display = child<QComboBox>(view, "menuBarDisplay");
+    QStringList options;
+    for (int i = 0; i < display->count(); ++i)
+        options << display->itemText(i);
+    EXPECT_EQ(options, (QStringList{"Minutes left", "Progress ring", "Icon only"}));
+    choose(display, 1);
+    EXPECT_EQ(storedSettings(f).menuBarDisplay, tamble::ReminderSettings::MenuBarDisplay::progress);
+}
+
+TEST(SettingsView, HandEditedValueOutsideTheChoicesSelectsNothingAndIsKept)
+{
+    InterfaceFixture f;
+    tamble::ReminderSettings s;
+    s.intervalMinutes = 25;
+    f.storeSettings(s);
+    SettingsView view(f.model(), {});
+    EXPECT_EQ(child<QComboBox>(view, "intervalMinutes")->currentIndex(), -1);
+    EXPECT_EQ(f.model().engine().settings.intervalMinutes, 25);
+}
+
+struct StepperCase {
+    const char *name;
+    std::int64_t tamble::ReminderSettings::*field;
+    std::int64_t minimum;
+    std::int64_t maximum;
+    const char *labelAtMinimum;
+};
+
+class SettingsSteppers : public ::testing::TestWithParam<StepperCase> {};
+
+TEST_P(SettingsSteppers, StopAtTheirBounds)
+{
+    const StepperCase &c = GetParam();
+    InterfaceFixture f;
+    tamble::ReminderSettings s;
+    s.*c.field = c.minimum;
+    s.eyeBreaks = s.escalate = true;
+    f.storeSettings(s);
+    SettingsView view(f.model(), {});
+    auto *stepper = child<Stepper>(view, c.name);
+    EXPECT_EQ(stepper->labelText(), QString::fromLatin1(c.labelAtMinimum));
+    EXPECT_FALSE(stepper->canDecrement());
+    stepper->decrement();
+    EXPECT_EQ(f.model().engine().settings.*c.field, c.minimum);
+
+    stepper->increment();
+    view.refresh();
+    EXPECT_EQ(f.model().engine().settings.*c.field, c.minimum + 1);
+    EXPECT_EQ(storedSettings(f).*c.field, c.minimum + 1);
+
+    f.model().updateSettings([&](auto &settings) { settings.*c.field = c.maximum; });
+    view.refresh();
+    EXPECT_FALSE(stepper->canIncrement());
+    stepper->increment();
+    EXPECT_EQ(f.model().engine().settings.*c.field, c.maximum);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsSteppers,
+    ::testing::Values(StepperCase{"dailyGoal", &tamble::ReminderSettings::dailyGoal, 1, 20, "Daily goal: 1 breaks"},
+                      StepperCase{"eyeDailyGoal", &tamble::ReminderSettings::eyeDailyGoal, 1, 30, "Eye goal: 1 a day"},
+                      StepperCase{"escalateAfter", &tamble::ReminderSettings::escalateAfter, 1, 5,
+                                  "After 1 ignored reminders"}),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST(SettingsView, WorkHoursOfferEveryHourAsALocalTime)
+{
+    InterfaceFixture f;
+    SettingsView view(f.model(), {});
+    for (const char *name : {"startHour", "endHour"}) {
+        auto *box = child<QComboBox>(view, name);
+        ASSERT_EQ(box->count(), 24);
+        for (int h = 0; h < 24; ++h)
+            EXPECT_EQ(box->itemData(h).toLongLong(), h);
+        EXPECT_TRUE(box->itemText(9).contains(QStringLiteral("9:00"))) << box->itemText(9).toStdString();
+        EXPECT_NE(box->itemText(9), box->itemText(21));
+    }
+    // A start after the end may be chosen.
+    choose(child<QComboBox>(view, "startHour"), 20);
+    EXPECT_EQ(storedSettings(f).startHour, 20);
+}
+
+TEST(SettingsView, OpenAtLoginShowsTheRealLoginItemState)
+{
+    InterfaceFixture f;
+    SettingsView view(f.model(), {});
+    auto *toggle = child<QCheckBox>(view, "openAtLogin");
+    toggle->click();
+    EXPECT_TRUE(f.loginItem->enabled);
+    EXPECT_TRUE(toggle->isChecked());
+
+    f.loginItem->failure = QStringLiteral("read-only folder");
+    toggle->click();
+    EXPECT_TRUE(f.loginItem->enabled);
+    EXPECT_TRUE(toggle->isChecked());
+}
+
+TEST(SettingsView, NoticesAndCaptions)
+{
+    InterfaceFixture f;
+    tamble::ReminderSettings s;
+    s.idleBreakMinutes = 7;
+    f.storeSettings(s);
+    SettingsView view(f.model(), {});
+    EXPECT_FALSE(shown(view, "notificationsNotice"));
+    EXPECT_EQ(child<QLabel>(view, "idleCaption")->text(),
+              QStringLiteral("Being away from the keyboard for 7+ minutes, sleep or locking counts as a break."));
+
+    f.notifications->status = NotificationAuthorization::denied;
+    f.notifications->grantOnRequest = false;
+    f.model().requestNotificationPermission();
+    view.refresh();
+    EXPECT_TRUE(shown(view, "notificationsNotice"));
+}
+
+TEST(SettingsView, ButtonsAndLinks)
+{
+    InterfaceFixture f;
+    tamble::ReminderSettings s;
+    s.eyeBreaks = s.escalate = true;
+    f.storeSettings(s);
+    QStringList opened;
+    int setups = 0, abouts = 0;
+    SettingsView view(f.model(), {[&] { ++setups; }, [&](const QString &url) { opened << url; }, [&] { ++abouts; }});
+
+    child<QPushButton>(view, "tryEyeBreak")->click();
+    ASSERT_EQ(f.windows->eyeBreaks, 1);
+    f.windows->eyeDone(true);
+    EXPECT_EQ(f.today().eyeBreaks, 1);
+
+    child<QPushButton>(view, "previewBreak")->click();
+    EXPECT_EQ(f.windows->overlays, 1);
+    EXPECT_EQ(f.today().reminders, 0);
+
+    child<QPushButton>(view, "setupLink")->click();
+    child<QPushButton>(view, "supportLink")->click();
+    child<QPushButton>(view, "aboutLink")->click();
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(abouts, 1);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://" VORELO_SITE_HOST "/mac-apps/vorelo/support.html")});
+    EXPECT_EQ(child<QPushButton>(view, "supportLink")->accessibleDescription(),
+              QStringLiteral("Opens the Vorelo support page in your browser"));
+
+    SettingsView withoutSetup(f.model(), {});
+    EXPECT_FALSE(withoutSetup.findChild<QPushButton *>(QStringLiteral("setupLink")));
+}
+
+} // namespace
+} // namespace vorelo::testing
