@@ -140,7 +140,7 @@ TEST_F(CommandLine, UsageErrorsChangeNothing)
         const CliRun r = runCli(c.args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.message))) << r.err.toStdString();
-        EXPECT_TRUE(r.err.endsWith("CliRun \"vorelo --help\" for the list of options."));
+        EXPECT_TRUE(r.err.endsWith("Run \"vorelo --help\" for the list of options."));
     }
     EXPECT_FALSE(f.model->isPaused());
     EXPECT_FALSE(QFile::exists(focusfilterstore::path()));

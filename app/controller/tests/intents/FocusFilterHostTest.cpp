@@ -65,7 +65,7 @@ TEST_F(FocusFilter, AlreadyOnAtStartAndChangedChoicesRunAgain)
     store(false);
     emit suite.changedExternally(); // `vorelo --focus-filter on` while the Focus is on
     EXPECT_FALSE(f.model->engine().focusPaused);
-    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs.size(), 1u) << "the run at start came before the test listened";
 }
 
 TEST_F(FocusFilter, WithoutDoNotDisturbTheFilterNeverRuns)
