@@ -6,6 +6,7 @@
 #include "platform/defaults/test/MemoryDefaults.hpp"
 #include "platform/microphone/alsa/AlsaMicrophoneProbe.hpp"
 #include "platform/texts/Texts.hpp"
+#include "platform/windows/qt/QtScreenSizes.hpp"
 #include "platform/windows/tests/FakeWindowManager.hpp"
 #include "platform/windows/x11/X11WindowSystem.hpp"
 #include "tests/support/TempHome.hpp"
@@ -145,4 +146,20 @@ TEST(BusyDetectorSession, CalendarFilesChosenThroughTheAccessRequest)
     }
     // The first answer (before access) was cached for its own time only.
     EXPECT_EQ(detector.busyReason(bothHolds(), madrid("2024-04-22T10:10:00")), text("You're in a calendar event"));
+}
+
+TEST(BusyDetectorSession, TheSessionDetectorAnswersOnThisMachine)
+{
+    // Whatever this machine is doing, one uncached pass gives a known reason or none.
+    MemoryDefaults defaults;
+    auto detector = BusyDetector::forSession(defaults);
+    const auto reason = detector->busyReason(bothHolds(), Date(750000000));
+    if (reason) {
+        const QStringList known{text("Your camera is on"), text("Your microphone is on"),
+                                text("You're presenting or watching full screen")};
+        EXPECT_TRUE(known.contains(*reason)) << reason->toStdString();
+    }
+    EXPECT_FALSE(detector->hasFullCalendarAccess()) << "nothing chosen yet";
+    // The screens are the application's own (the offscreen platform's here).
+    EXPECT_FALSE(qtScreenSizes().empty());
 }
