@@ -8,6 +8,13 @@
 #include "kit/Stats.hpp"
 #include "kit/StatsSummary.hpp"
 #include "kit/WidgetSnapshot.hpp"
+// Complete types for the services the caller hands over.
+#include "app/controller/BreakWindows.hpp"
+#include "app/controller/BusyDetector.hpp"
+#include "platform/idle/IdleTime.hpp"
+#include "platform/loginitem/LoginItem.hpp"
+#include "platform/session/SessionEvents.hpp"
+#include "platform/widgetcenter/WidgetCenter.hpp"
 #endif
 #include "platform/notifications/NotificationCenter.hpp"
 
@@ -101,6 +108,8 @@ public:
     int unsavedTicks() const { return unsavedTicks_; }
     const std::optional<tamble::WidgetSnapshot> &lastSnapshot() const { return lastSnapshot_; }
     const tamble::Calendar &calendar() const { return *calendar_; }
+    // The standard suite, for the few view settings kept beside the controller's own keys.
+    Defaults &standardDefaults() const { return *standard_; }
 
     void saveStats();
 
@@ -174,12 +183,21 @@ private:
     void setChosen(const tamble::ReminderSettings &settings);
     void setOnboarded(bool onboarded);
     template <typename F> void changeEngine(F &&change);
-    template <typename F> void changeStats(F &&change);
+    // countsChanged false: only standing time was added, which no count or streak reads.
+    template <typename F> void changeStats(F &&change, bool countsChanged = true);
     void removeDelivered();
     // Keeps a stored value that cannot be read under "<key>.damaged-<UTC time>" before it is replaced.
     void keepDamaged(const char *key);
     Defaults *groupSuite();
     QString cachedMinutesText(qint64 minutes) const;
+    struct TodayCounts {
+        std::int64_t breaks = 0;
+        std::int64_t eyeBreaks = 0;
+        std::int64_t streak = 0;
+    };
+    // Today's counts and the streak walk back through the calendar; the tick needs them every
+    // second but they change only with a recorded event, the goal or the day.
+    TodayCounts todayCounts() const;
 
     Services services_;
     Clock *clock_;
@@ -202,6 +220,15 @@ private:
     tamble::ReminderSettings chosen_;
     bool onboarded_ = false;
 
+    std::uint64_t statsVersion_ = 0;
+    mutable struct {
+        bool valid = false;
+        std::uint64_t statsVersion = 0;
+        std::int64_t goal = 0;
+        tamble::Date dayStart, nextDayStart;
+        TodayCounts counts;
+    } todayCache_;
+
     // The menu-bar countdown changes once a minute; formatting it each second would be wasted.
     mutable struct {
         qint64 minutes = -1;
@@ -216,9 +243,11 @@ template <typename F> void ReminderModel::changeEngine(F &&change)
     emit engineChanged();
 }
 
-template <typename F> void ReminderModel::changeStats(F &&change)
+template <typename F> void ReminderModel::changeStats(F &&change, bool countsChanged)
 {
     change(stats_);
+    if (countsChanged)
+        ++statsVersion_;
     emit statsChanged();
 }
 

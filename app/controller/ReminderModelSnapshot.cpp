@@ -46,10 +46,10 @@ tamble::WidgetSnapshot ReminderModel::makeSnapshot() const
     if (snap.status == Status::counting)
         snap.nextBreak = engine_.nextDue;
     snap.pausedUntil = engine_.pausedUntil;
-    const tamble::DayStats today = stats_.day(now_, *calendar_);
+    const TodayCounts today = todayCounts();
     snap.breaks = today.breaks;
     snap.goal = std::max<std::int64_t>(s.dailyGoal, 1);
-    snap.streak = streak();
+    snap.streak = today.streak;
     snap.eyeBreaks = today.eyeBreaks;
     if (s.eyeBreaks)
         snap.eyeGoal = s.eyeDailyGoal;
@@ -107,9 +107,26 @@ std::optional<QString> ReminderModel::pauseText() const
     return text("Paused");
 }
 
+ReminderModel::TodayCounts ReminderModel::todayCounts() const
+{
+    auto &c = todayCache_;
+    const std::int64_t goal = engine_.settings.dailyGoal;
+    if (c.valid && c.statsVersion == statsVersion_ && c.goal == goal && now_ >= c.dayStart && now_ < c.nextDayStart)
+        return c.counts;
+    const tamble::DayStats today = stats_.day(now_, *calendar_);
+    c.counts = TodayCounts{today.breaks, today.eyeBreaks, stats_.streak(goal, now_, *calendar_)};
+    c.statsVersion = statsVersion_;
+    c.goal = goal;
+    c.dayStart = calendar_->startOfDay(now_);
+    const auto next = calendar_->addingDays(1, c.dayStart);
+    c.valid = next.has_value();
+    c.nextDayStart = next.value_or(c.dayStart);
+    return c.counts;
+}
+
 std::int64_t ReminderModel::streak() const
 {
-    return stats_.streak(engine_.settings.dailyGoal, now_, *calendar_);
+    return todayCounts().streak;
 }
 
 tamble::StatsSummary ReminderModel::summary(std::int64_t days) const
@@ -150,7 +167,7 @@ std::optional<QImage> ReminderModel::menuBarImage() const
     if (!s.enabled || isPaused() || s.menuBarDisplay != tamble::ReminderSettings::MenuBarDisplay::progress)
         return std::nullopt;
     const double goal = double(std::max<std::int64_t>(s.dailyGoal, 1));
-    const double progress = std::min(double(stats_.day(now_, *calendar_).breaks) / goal, 1.0);
+    const double progress = std::min(double(todayCounts().breaks) / goal, 1.0);
     // Twentieths: at most 21 images are ever drawn.
     const double quantised = std::round(progress * 20) / 20;
     return ringImage(quantised);

@@ -47,7 +47,8 @@ void ReminderModel::tick()
     double standing = 0;
     changeEngine([&](tamble::ReminderEngine &e) { standing = e.drainStandingSeconds(); });
     if (standing > 0)
-        changeStats([&](tamble::Stats &s) { s.record(tamble::Stats::Event::standing(standing), current, *calendar_); });
+        changeStats([&](tamble::Stats &s) { s.record(tamble::Stats::Event::standing(standing), current, *calendar_); },
+                    false);
 
     if (++unsavedTicks_ >= ticksPerSave)
         saveStats();

@@ -145,6 +145,26 @@ TEST_F(ModelSnapshot, PauseTexts)
     EXPECT_EQ(model->pauseText(), "Paused by your Focus");
 }
 
+TEST_F(ModelSnapshot, TodaysCountsAndStreakFollowEventsGoalAndMidnight)
+{
+    make();
+    model->updateSettings([](auto &s) { s.dailyGoal = 2; });
+    model->stoodUp();
+    EXPECT_EQ(storedSnapshot()->breaks, 1);
+    EXPECT_EQ(model->streak(), 0);
+    model->updateSettings([](auto &s) { s.dailyGoal = 1; });
+    EXPECT_EQ(model->streak(), 1);
+    EXPECT_EQ(storedSnapshot()->streak, 1);
+
+    clock.set(tamble::Date(mondayTenAm + 14 * 3600 - 1)); // 23:59:59
+    model->tick();
+    EXPECT_EQ(storedSnapshot()->breaks, 1);
+    clock.advance(1); // Tuesday
+    model->tick();
+    EXPECT_EQ(storedSnapshot()->breaks, 0);
+    EXPECT_EQ(storedSnapshot()->streak, 1) << "yesterday reached the goal";
+}
+
 TEST_F(ModelSnapshot, StreakSummaryAndCsvUseTheGoalAsSet)
 {
     make();
