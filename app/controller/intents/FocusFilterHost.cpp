@@ -14,7 +14,7 @@ FocusFilterHost::FocusFilterHost(QDBusConnection sessionBus, QObject *parent)
     : QObject(parent),
       ownSleeper_(std::make_unique<TimerSleeper>()),
       ownDnd_(makeSystemDoNotDisturb(std::move(sessionBus))),
-      ownSuite_(std::make_unique<FileDefaults>(focusfilterstore::path()))
+      ownSuite_(focusfilterstore::openSuite())
 {
     dnd_ = ownDnd_.get();
     suite_ = ownSuite_.get();

@@ -1,7 +1,9 @@
 #include "app/controller/intents/FocusFilterStore.hpp"
 
-#include "platform/defaults/Defaults.hpp"
+#include "platform/defaults/file/FileDefaults.hpp"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace vorelo::focusfilterstore {
@@ -10,6 +12,13 @@ QString path()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QLatin1String("/vorelo/focus-filter.json");
+}
+
+std::unique_ptr<FileDefaults> openSuite()
+{
+    const QString file = path();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    return std::make_unique<FileDefaults>(file);
 }
 
 TambleFocusFilter load(const Defaults &suite)

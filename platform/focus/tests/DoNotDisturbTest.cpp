@@ -117,7 +117,11 @@ TEST(GnomeShowBanners, BannersOffMeansDoNotDisturb)
     if (!vorelo::testing::haveProgram("gsettings"))
         GTEST_SKIP() << "gsettings is not installed";
     vorelo::testing::TempHome home;
-    qputenv("GSETTINGS_BACKEND", "keyfile");
+    // Settings in a key file inside the temporary home, seen by every gsettings process.
+    struct Backend {
+        Backend() { qputenv("GSETTINGS_BACKEND", "keyfile"); }
+        ~Backend() { qunsetenv("GSETTINGS_BACKEND"); }
+    } backend;
     auto gsettings = [](QStringList args) {
         QProcess p;
         p.start(QStringLiteral("gsettings"), args);
@@ -135,7 +139,6 @@ TEST(GnomeShowBanners, BannersOffMeansDoNotDisturb)
     waitFor([] { return false; }, 300);
     ASSERT_TRUE(gsettings(QStringList{QStringLiteral("set")} + key + QStringList{QStringLiteral("true")}));
     EXPECT_TRUE(waitFor([&] { return dnd.state() == false; }));
-    qunsetenv("GSETTINGS_BACKEND");
 }
 
 TEST(AnyDoNotDisturb, CombinesItsSources)

@@ -1,9 +1,11 @@
 // `vorelo --action`, `--focus-filter` and `--help`, run as a separate program against a private bus.
 #include "app/controller/intents/ActionsService.hpp"
+#include "app/controller/intents/FocusFilterHost.hpp"
 #include "app/controller/intents/FocusFilterStore.hpp"
 #include "app/controller/intents/TambleShortcuts.hpp"
 #include "app/controller/tests/intents/IntentsFixture.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
+#include "platform/focus/test/ManualDoNotDisturb.hpp"
 #include "platform/texts/Texts.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/TempHome.hpp"
@@ -170,6 +172,20 @@ TEST_F(CommandLine, FocusFilterSettingIsStoredAndShown)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "Reminders on");
     EXPECT_FALSE(focusfilterstore::load(FileDefaults(focusfilterstore::path())).pauseReminders);
+}
+
+TEST_F(CommandLine, TheRunningFocusFilterFollowsTheCommandLine)
+{
+    ModelFixture f;
+    ManualDoNotDisturb dnd;
+    dnd.set(true);
+    ManualSleeper sleeper;
+    const auto suite = focusfilterstore::openSuite();
+    FocusFilterHost host(dnd, *suite, IntentEnvironment{&ReminderModel::shared, &sleeper});
+    EXPECT_FALSE(f.model->engine().focusPaused);
+
+    EXPECT_EQ(runCli({"--focus-filter", "pause"}).exitCode, 0);
+    EXPECT_TRUE(waitFor([&] { return f.model->engine().focusPaused; }));
 }
 
 // The desktop entry's actions are the shortcuts, in order, each running an action the command line knows.
