@@ -4,9 +4,11 @@
 #include "app/controller/EyeBreakView.hpp"
 #include "app/controller/FloatingWindow.hpp"
 #include "app/controller/KeyableWindow.hpp"
+#include "app/controller/OnboardingView.hpp"
 #include "app/controller/OverlayView.hpp"
 #include "app/controller/PromptView.hpp"
 #include "app/controller/QtTimerSource.hpp"
+#include "app/controller/ReminderModel.hpp"
 #include "app/controller/RoutineTexts.hpp"
 #include "platform/texts/Texts.hpp"
 
@@ -79,6 +81,14 @@ void placeTopRight(QWidget *panel)
     panel->move(area.x() + area.width() - cornerGap - panel->width(), area.y() + cornerGap);
 }
 
+void centre(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+}
+
 } // namespace
 
 DesktopBreakWindows::DesktopBreakWindows(TimerSource *timers)
@@ -93,6 +103,7 @@ DesktopBreakWindows::~DesktopBreakWindows()
     qDeleteAll(overlays_);
     delete prompt_;
     delete eyePanel_;
+    delete setupWindow_;
 }
 
 void DesktopBreakWindows::showBreak(const tamble::BreakRoutine &routine, std::function<void(bool, qint64)> onDone)
@@ -114,10 +125,7 @@ void DesktopBreakWindows::showBreak(const tamble::BreakRoutine &routine, std::fu
         timers_, panel);
     host(panel, view);
     panel->setFixedSize(view->size());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        panel->move(area.center() - QPoint(panel->width() / 2, panel->height() / 2));
-    }
+    centre(panel);
     breakPanel_ = panel;
     keepAboveOnAllDesktops(*panel);
     panel->show();
@@ -243,6 +251,38 @@ void DesktopBreakWindows::showEyeBreak(qint64 seconds, std::function<void(bool)>
 void DesktopBreakWindows::closeEyePanel()
 {
     release(eyePanel_);
+}
+
+void DesktopBreakWindows::showSetup(ReminderModel &model)
+{
+    // Closed with its close button the window is only hidden; it comes back on the page it was on.
+    if (setupWindow_) {
+        setupWindow_->show();
+        setupWindow_->raise();
+        setupWindow_->activateWindow();
+        return;
+    }
+    auto *window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowCloseButtonHint);
+    window->setWindowTitle(text("Welcome to Vorelo"));
+    QPointer<DesktopBreakWindows> self(this);
+    QPointer<ReminderModel> owner(&model);
+    auto *view = new OnboardingView(
+        model,
+        [self, owner, window] {
+            if (owner)
+                owner->finishOnboarding();
+            if (self && self->setupWindow_ == window)
+                release(self->setupWindow_);
+        },
+        window);
+    host(window, view);
+    window->setFixedSize(view->size());
+    centre(window);
+    setupWindow_ = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace vorelo

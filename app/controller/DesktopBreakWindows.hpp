@@ -14,8 +14,8 @@ class KeyableWindow;
 class TimerHandle;
 class TimerSource;
 
-// The break flow's real windows: the guided-break panel, one overlay per screen, the floating
-// prompt and the eye-break panel.
+// The real windows: the guided-break panel, one overlay per screen, the floating prompt, the
+// eye-break panel and the welcome window of the first-run setup.
 class DesktopBreakWindows final : public QObject, public BreakWindows {
     Q_OBJECT
 public:
@@ -32,12 +32,14 @@ public:
     void showEyeBreak(qint64 seconds, std::function<void(bool)> onDone) override;
     bool hasEyePanel() const override { return eyePanel_ != nullptr; }
     void closeEyePanel() override;
+    void showSetup(ReminderModel &model) override;
 
     // The windows now held, for inspection.
     QWidget *breakPanel() const { return breakPanel_; }
     const QList<KeyableWindow *> &overlays() const { return overlays_; }
     QWidget *prompt() const { return prompt_; }
     QWidget *eyePanel() const { return eyePanel_; }
+    QWidget *setupWindow() const { return setupWindow_; }
 
 private:
     std::unique_ptr<TimerSource> ownTimers_;
@@ -48,6 +50,7 @@ private:
     QWidget *prompt_ = nullptr;
     std::unique_ptr<TimerHandle> promptTimer_;
     QWidget *eyePanel_ = nullptr;
+    QWidget *setupWindow_ = nullptr;
 };
 
 } // namespace vorelo

@@ -39,7 +39,8 @@ EyeBreakView::EyeBreakView(qint64 seconds, std::function<void(bool)> onDone, Tim
     auto *heading = new QLabel(text("Rest your eyes"), this);
     style::apply(heading, style::TextStyle::headline, style::Tone::primary);
     column->addWidget(heading);
-    auto *body = new QLabel(text("Look at something about 20 feet (6\u00a0m) away until the timer ends."), this);
+    // "6 m" holds a no-break space (U+00A0), written as itself so the key matches its translation.
+    auto *body = new QLabel(text("Look at something about 20 feet (6 m) away until the timer ends."), this);
     style::apply(body, style::TextStyle::callout, style::Tone::secondary);
     body->setWordWrap(true);
     column->addWidget(body);

@@ -67,5 +67,109 @@
         <extracomment>Accessibility label of the eye-break countdown.</extracomment>
         <translation>Pausa visual, quedan %lld segundos</translation>
     </message>
+    <message>
+        <source>Welcome to Vorelo</source>
+        <extracomment>Title of the first-run setup window.</extracomment>
+        <translation>Te damos la bienvenida a Vorelo</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+    <message>
+        <source>Step %lld of 3</source>
+        <translation>Paso %lld de 3</translation>
+    </message>
+    <message>
+        <source>Move more without thinking about it</source>
+        <translation>Muévete más sin tener que pensarlo</translation>
+    </message>
+    <message>
+        <source>Vorelo lives in your menu bar and reminds you to get up, with a one-minute guided break when you want one.</source>
+        <translation>Vorelo vive en tu barra de menús y te recuerda que te levantes, con una pausa guiada de un minuto cuando la quieras.</translation>
+    </message>
+    <message>
+        <source>Remind me every</source>
+        <extracomment>Followed by a duration picker.</extracomment>
+        <translation>Recordármelo cada</translation>
+    </message>
+    <message>
+        <source>Daily goal: %lld breaks</source>
+        <translation>Objetivo diario: %lld pausas</translation>
+    </message>
+    <message>
+        <source>Eye breaks: every 20 minutes, look far away for 20 seconds</source>
+        <translation>Pausas visuales: cada 20 minutos, mira a lo lejos durante 20 segundos</translation>
+    </message>
+    <message>
+        <source>You can change all of this later in Settings.</source>
+        <translation>Puedes cambiar todo esto más tarde en Ajustes.</translation>
+    </message>
+    <message>
+        <source>When should it remind you?</source>
+        <translation>¿Cuándo quieres que te lo recuerde?</translation>
+    </message>
+    <message>
+        <source>Only during work hours</source>
+        <translation>Solo en horario laboral</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <extracomment>Start of the work hours, followed by an hour picker.</extracomment>
+        <translation>De</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <extracomment>End of the work hours, followed by an hour picker.</extracomment>
+        <translation>a</translation>
+    </message>
+    <message>
+        <source>Weekdays only</source>
+        <translation>Solo entre semana</translation>
+    </message>
+    <message>
+        <source>Open Vorelo when you log in</source>
+        <translation>Abrir Vorelo al iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Time away from the keyboard, sleep and locking the screen count as breaks, so you're never reminded right after getting back.</source>
+        <translation>El tiempo lejos del teclado, el reposo y el bloqueo de pantalla cuentan como pausas, así que nunca recibirás un recordatorio nada más volver.</translation>
+    </message>
+    <message>
+        <source>It never interrupts a meeting</source>
+        <translation>Nunca interrumpe una reunión</translation>
+    </message>
+    <message>
+        <source>A reminder that comes due while you're busy waits, then shows up right after.</source>
+        <translation>Un recordatorio que llega mientras estás ocupado espera y aparece justo después.</translation>
+    </message>
+    <message>
+        <source>Wait while the camera or microphone is on, or something is full screen</source>
+        <translation>Esperar mientras la cámara o el micrófono estén activos, o haya algo en pantalla completa</translation>
+    </message>
+    <message>
+        <source>Also wait during calendar events (asks for calendar access)</source>
+        <translation>Esperar también durante los eventos del calendario (pide acceso al calendario)</translation>
+    </message>
+    <message>
+        <source>Reminders arrive as notifications with Start 1-min break, I stood up and Snooze buttons.</source>
+        <translation>Los recordatorios llegan como notificaciones con los botones Empezar pausa de 1 min, Ya me levanté y Posponer.</translation>
+    </message>
+    <message>
+        <source>Allow notifications</source>
+        <translation>Permitir notificaciones</translation>
+    </message>
+    <message>
+        <source>Notifications are off, so reminders will appear as a small floating panel instead. You can turn them on any time in System Settings › Notifications.</source>
+        <translation>Las notificaciones están desactivadas, así que los recordatorios aparecerán en un pequeño panel flotante. Puedes activarlas cuando quieras en Configuración del sistema › Notificaciones.</translation>
+    </message>
+    <message>
+        <source>Notifications are on</source>
+        <translation>Las notificaciones están activadas</translation>
+    </message>
 </context>
 </TS>

@@ -3,6 +3,8 @@
 #include "app/controller/DesktopBreakWindows.hpp"
 #include "app/controller/EyeBreakView.hpp"
 #include "app/controller/KeyableWindow.hpp"
+#include "app/controller/OnboardingView.hpp"
+#include "app/controller/tests/model/ModelFixture.hpp"
 #include "app/controller/tests/windows/ManualTimerSource.hpp"
 #include "app/controller/tests/windows/WindowTesting.hpp"
 #include "kit/BreakRoutines.hpp"
@@ -59,6 +61,23 @@ TEST(RenderViews, BreakFlowWindows)
 
     windows.closeAll();
     testing::flushDeletes();
+}
+
+class RenderOnboarding : public testing::ModelFixture {};
+
+TEST_F(RenderOnboarding, EveryPage)
+{
+    notificationsStatus = NotificationAuthorization::denied;
+    make();
+    model->updateSettings([](tamble::ReminderSettings &s) { s.workHoursOnly = true; });
+    testing::ManualTimerSource timers;
+    DesktopBreakWindows desktop(&timers);
+    desktop.showSetup(*model);
+    auto *view = desktop.setupWindow()->findChild<OnboardingView *>();
+    for (int page = 1; page <= 3; ++page) {
+        save(desktop.setupWindow(), QStringLiteral("welcome-page-%1").arg(page));
+        view->goOn();
+    }
 }
 
 } // namespace
