@@ -4,6 +4,7 @@
 #include "platform/texts/Texts.hpp"
 #include "widget/WidgetStyle.hpp"
 
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -11,6 +12,26 @@
 #include <cmath>
 
 namespace vorelo {
+
+namespace {
+
+// The ring is read as one element, its label; the numbers inside are not read on their own.
+class RingAccessible : public QAccessibleWidget {
+public:
+    explicit RingAccessible(QWidget *ring) : QAccessibleWidget(ring, QAccessible::Graphic) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+};
+
+QAccessibleInterface *ringAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(Ring::staticMetaObject.className()) && object && object->isWidgetType())
+        return new RingAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 Ring::Ring(std::int64_t done, std::int64_t goal, qreal lineWidth, QWidget *parent)
     : QWidget(parent), done_(done), goal_(goal), lineWidth_(lineWidth)
@@ -35,7 +56,11 @@ Ring::Ring(std::int64_t done, std::int64_t goal, qreal lineWidth, QWidget *paren
     centre->addWidget(of);
     centre->addStretch();
 
-    // One element for assistive technology; the labels inside are not read on their own.
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(ringAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
     setAccessibleName(text("%lld of %lld breaks today", {qint64(done), qint64(goal)}));
     setFocusPolicy(Qt::NoFocus);
 }

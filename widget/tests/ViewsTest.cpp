@@ -1,5 +1,6 @@
 #include "kit/IcuCalendar.hpp"
 #include "platform/clock/test/ManualClock.hpp"
+#include "platform/texts/Texts.hpp"
 #include "widget/NextLine.hpp"
 #include "widget/Provider.hpp"
 #include "widget/Ring.hpp"
@@ -8,6 +9,7 @@
 #include "widget/TodayWidgetView.hpp"
 #include "widget/host/DesktopWindow.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -66,6 +68,17 @@ TEST_F(ViewsTest, WidgetIdentity)
     EXPECT_EQ(TodayWidget::supportedFamilies[1], WidgetFamily::systemMedium);
 }
 
+TEST_F(ViewsTest, TextsFollowTheUsersLanguage)
+{
+    const TextLocale before = textLocale();
+    setTextLocale(TextLocale{QStringLiteral("es"), QStringLiteral("ES")});
+    auto v = view(snap(5, 8));
+    EXPECT_EQ(TodayWidget::displayName(), "Vorelo Hoy");
+    EXPECT_EQ(labelText(*v, "goalLine"), "3 más para la meta de hoy");
+    EXPECT_EQ(labelText(*v, "countdownCaption"), "Próxima pausa en");
+    setTextLocale(before);
+}
+
 TEST_F(ViewsTest, SmallShowsTheStreakBadgeOnlyFromOneDay)
 {
     WidgetSnapshot s = snap();
@@ -107,7 +120,10 @@ TEST_P(ViewsGoalTest, MediumGoalLineAndRing)
     EXPECT_EQ(ring->size(), QSize(84, 84));
     EXPECT_DOUBLE_EQ(ring->progress(), c.progress);
     EXPECT_EQ(ring->progressColor() == QColor(52, 199, 89), c.green);
-    EXPECT_EQ(ring->accessibleName(), QStringLiteral("%1 of %2 breaks today").arg(c.breaks).arg(c.goal));
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(const_cast<Ring *>(ring));
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("%1 of %2 breaks today").arg(c.breaks).arg(c.goal));
+    EXPECT_EQ(spoken->childCount(), 0);
     EXPECT_EQ(labelText(*ring, "ringCount"), QString::number(c.breaks));
     EXPECT_EQ(labelText(*ring, "ringGoal"), QStringLiteral("of %1").arg(c.goal));
 }
