@@ -27,11 +27,13 @@ public:
     // A fraction (0.25) as a whole percentage ("25%", "25 %").
     QString percent(double fraction) const;
 
+    // The date written by an ICU skeleton such as "EEEEE" (narrow weekday) or "MMMd"; none gives
+    // the short time style.
+    QString dateText(tamble::Date date, const char *skeleton) const;
+
     const QString &locale() const { return locale_; }
 
 private:
-    // A skeleton such as "EEEEjmm", or none for the short time style.
-    QString dateText(tamble::Date date, const char *skeleton) const;
 
     QString locale_;
     QString timeZone_;

@@ -1,0 +1,188 @@
+#include "app/interface/history/HistoryView.hpp"
+
+#include "app/controller/DurationText.hpp"
+#include "app/controller/ReminderModel.hpp"
+#include "app/interface/history/LongChart.hpp"
+#include "app/interface/history/WeekChart.hpp"
+#include "platform/defaults/Defaults.hpp"
+#include "platform/defaults/file/AtomicFile.hpp"
+#include "platform/fonts/FontStyles.hpp"
+#include "platform/formats/LocaleFormats.hpp"
+#include "platform/symbols/Symbols.hpp"
+#include "platform/texts/Texts.hpp"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vorelo {
+
+namespace {
+
+constexpr qint64 rangeChoices[] = {7, 30, 90};
+
+QString saveDialog(QWidget *parent, const QString &proposedName)
+{
+    // The save dialog comes from the panel, which may sit behind other windows.
+    if (QWidget *window = parent->window()) {
+        window->raise();
+        window->activateWindow();
+    }
+    QFileDialog dialog(parent->window());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(text("Comma-separated values (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+HistoryView::HistoryView(ReminderModel &model, QWidget *parent) : QWidget(parent), model_(&model)
+{
+    chooseFile_ = [this](const QString &proposedName) { return saveDialog(this, proposedName); };
+
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(6);
+
+    auto *header = new QHBoxLayout;
+    picker_ = new QButtonGroup(this);
+    picker_->setExclusive(true);
+    auto *segments = new QHBoxLayout;
+    segments->setSpacing(0);
+    for (qint64 days : rangeChoices) {
+        auto *button = new QToolButton(this);
+        button->setText(text("%lld days", {days}));
+        button->setCheckable(true);
+        button->setFont(FontStyles::font(TextStyle::caption));
+        picker_->addButton(button, int(days));
+        segments->addWidget(button);
+    }
+    connect(picker_, &QButtonGroup::idClicked, this, [this](int days) { setRange(days); });
+    header->addLayout(segments);
+    header->addStretch(1);
+    auto *exportButton = new QToolButton(this);
+    exportButton->setAutoRaise(true);
+    exportButton->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.up"), palette().color(QPalette::ButtonText)));
+    connect(exportButton, &QToolButton::clicked, this, &HistoryView::exportCSV);
+    exportButton_ = exportButton;
+    header->addWidget(exportButton);
+    layout_->addLayout(header);
+
+    summary_ = new QLabel(this);
+    summary_->setWordWrap(true);
+    summary_->setFont(FontStyles::font(TextStyle::caption));
+    summary_->setForegroundRole(QPalette::PlaceholderText);
+    layout_->addWidget(summary_);
+
+    if (model_) {
+        connect(model_, &ReminderModel::statsChanged, this, &HistoryView::rebuild);
+        connect(model_, &ReminderModel::engineChanged, this, &HistoryView::rebuild);
+        // The chart moves on with the day, not with every tick.
+        connect(model_, &ReminderModel::nowChanged, this, &HistoryView::rebuildIfNewDay);
+    }
+    rebuild();
+}
+
+qint64 HistoryView::range() const
+{
+    if (!model_)
+        return defaultRange;
+    return model_->standardDefaults().integer(QString::fromLatin1(rangeKey)).value_or(defaultRange);
+}
+
+void HistoryView::setRange(qint64 days)
+{
+    if (!model_)
+        return;
+    model_->standardDefaults().set(QString::fromLatin1(rangeKey), days);
+    rebuild();
+}
+
+QString HistoryView::summaryLine(const tamble::StatsSummary &summary, qint64 range, const tamble::ReminderSettings &settings)
+{
+    if (summary.activeDays < 1)
+        return text("No breaks recorded in the last %lld days yet.", {range});
+    const LocaleFormats formats = LocaleFormats::current();
+    QStringList parts;
+    parts << text("%@ breaks a day", {formats.oneFractionDigit(summary.averagePerActiveDay())});
+    parts << text("goal met %lld of %lld days", {summary.goalDays, summary.activeDays});
+    parts << text("%@ skipped", {formats.percent(summary.skipRate())});
+    if (settings.eyeBreaks || summary.eyeBreaks > 0)
+        parts << text("%lld eye breaks", {summary.eyeBreaks});
+    if (settings.deskMode || summary.standingSeconds > 0)
+        parts << text("%@ standing", {hoursText(qint64(summary.standingSeconds / 3600))});
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString HistoryView::summaryText() const
+{
+    return summary_->text();
+}
+
+void HistoryView::rebuildIfNewDay()
+{
+    if (!model_)
+        return;
+    if (!shownDay_ || model_->calendar().startOfDay(model_->now()).seconds != *shownDay_)
+        rebuild();
+}
+
+void HistoryView::rebuild()
+{
+    const qint64 days = range();
+    if (QAbstractButton *button = picker_->button(int(days)))
+        button->setChecked(true);
+    else if (QAbstractButton *checked = picker_->checkedButton()) {
+        // A range stored from outside matches no segment.
+        picker_->setExclusive(false);
+        checked->setChecked(false);
+        picker_->setExclusive(true);
+    }
+    exportButton_->setToolTip(text("Export the last %lld days as a CSV file", {days}));
+    exportButton_->setAccessibleName(text("Export the last %lld days as CSV", {days}));
+    if (!model_)
+        return;
+
+    const tamble::Calendar &calendar = model_->calendar();
+    const tamble::Date now = model_->now();
+    shownDay_ = calendar.startOfDay(now).seconds;
+    const LocaleFormats formats = LocaleFormats::current();
+    QWidget *chart = days == 7
+                         ? static_cast<QWidget *>(new WeekChart(model_->stats().lastWeek(now, calendar), formats, this))
+                         : new LongChart(model_->stats().lastDays(days, now, calendar), days == 90, calendar, formats, this);
+    if (chart_) {
+        delete layout_->replaceWidget(chart_, chart);
+        delete chart_;
+    } else {
+        layout_->insertWidget(1, chart);
+    }
+    chart_ = chart;
+    summary_->setText(summaryLine(model_->summary(days), days, model_->engine().settings));
+}
+
+void HistoryView::exportCSV()
+{
+    if (!model_)
+        return;
+    const qint64 days = range();
+    const QString path = chooseFile_(text("Vorelo history (last %lld days).csv", {days}));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!replaceFileAtomically(path, QByteArray::fromStdString(model_->csv(days)), &error)) {
+        QApplication::beep();
+        qWarning().noquote() << QStringLiteral("CSV export failed: ") + error;
+    }
+}
+
+} // namespace vorelo

@@ -1,0 +1,64 @@
+#pragma once
+// moc cannot parse the standard library headers that the kit's JSON pulls in.
+#ifndef Q_MOC_RUN
+#include "kit/ReminderSettings.hpp"
+#include "kit/StatsSummary.hpp"
+#endif
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QVBoxLayout;
+
+namespace vorelo {
+
+class ReminderModel;
+
+// The history block of the Today tab: the range picker with the export button, the chart of the
+// range and its summary line. The range is kept in the standard suite under "history.range".
+class HistoryView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char *rangeKey = "history.range";
+    static constexpr qint64 defaultRange = 7;
+
+    explicit HistoryView(ReminderModel &model, QWidget *parent = nullptr);
+
+    // Days shown and exported: the stored range, 7 when none is stored.
+    qint64 range() const;
+    void setRange(qint64 days);
+
+    static QString summaryLine(const tamble::StatsSummary &summary, qint64 range, const tamble::ReminderSettings &settings);
+
+    // Asks where to save the range as CSV and writes it there in one replacing step. A failed write
+    // beeps and logs one line; a cancelled choice does nothing.
+    void exportCSV();
+    // Where to save: the chosen path, or empty when cancelled. Tests replace the save dialog.
+    using FileChooser = std::function<QString(const QString &proposedName)>;
+    void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+
+    QWidget *chart() const { return chart_; }
+    QString summaryText() const;
+    QAbstractButton *exportButton() const { return exportButton_; }
+    QButtonGroup *rangePicker() const { return picker_; }
+
+private:
+    void rebuild();
+    void rebuildIfNewDay();
+
+    QPointer<ReminderModel> model_;
+    QVBoxLayout *layout_ = nullptr;
+    QButtonGroup *picker_ = nullptr;
+    QAbstractButton *exportButton_ = nullptr;
+    QWidget *chart_ = nullptr;
+    QLabel *summary_ = nullptr;
+    FileChooser chooseFile_;
+    std::optional<double> shownDay_;
+};
+
+} // namespace vorelo

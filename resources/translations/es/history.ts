@@ -1,0 +1,67 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>Vorelo</name>
+    <message>
+        <source>Breaks</source>
+        <translation>Descansos</translation>
+    </message>
+    <message>
+        <source>Skipped</source>
+        <translation>Omitidos</translation>
+    </message>
+    <message>
+        <source>%lld days</source>
+        <translation>%lld días</translation>
+    </message>
+    <message>
+        <source>Export the last %lld days as a CSV file</source>
+        <translation>Exportar los últimos %lld días como archivo CSV</translation>
+    </message>
+    <message>
+        <source>Export the last %lld days as CSV</source>
+        <translation>Exportar los últimos %lld días como CSV</translation>
+    </message>
+    <message>
+        <source>Breaks per week, last 90 days</source>
+        <translation>Descansos por semana, últimos 90 días</translation>
+    </message>
+    <message>
+        <source>Breaks per day, last 30 days</source>
+        <translation>Descansos por día, últimos 30 días</translation>
+    </message>
+    <message>
+        <source>No breaks recorded in the last %lld days yet.</source>
+        <translation>Aún no hay descansos registrados en los últimos %lld días.</translation>
+    </message>
+    <message>
+        <source>%@ breaks a day</source>
+        <translation>%@ descansos al día</translation>
+    </message>
+    <message>
+        <source>goal met %lld of %lld days</source>
+        <translation>objetivo cumplido %lld de %lld días</translation>
+    </message>
+    <message>
+        <source>%@ skipped</source>
+        <translation>%@ omitidos</translation>
+    </message>
+    <message>
+        <source>%lld eye breaks</source>
+        <translation>%lld descansos visuales</translation>
+    </message>
+    <message>
+        <source>%@ standing</source>
+        <translation>%@ de pie</translation>
+    </message>
+    <message>
+        <source>Vorelo history (last %lld days).csv</source>
+        <translation>Historial de Vorelo (últimos %lld días).csv</translation>
+    </message>
+    <message>
+        <source>Comma-separated values (*.csv)</source>
+        <translation>Valores separados por comas (*.csv)</translation>
+    </message>
+</context>
+</TS>
