@@ -14,7 +14,8 @@ function(vorelo_add_gtest name)
     set(T_TIMEOUT 120)
   endif()
   set(env
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+    # No strict_string_checks: libxkbcommon, loaded by every X11 client, strndup()s unterminated buffers.
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "QT_QPA_PLATFORM=offscreen"
