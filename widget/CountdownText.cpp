@@ -14,12 +14,23 @@ CountdownText::CountdownText(tamble::Date target, const Clock &clock, QWidget *p
     refresh();
 }
 
+namespace {
+
+// A moment from a damaged record may be absurdly far off; keep the arithmetic in range.
+double bounded(double secondsLeft)
+{
+    constexpr double longest = 1e9;
+    if (!(secondsLeft > 0))
+        return 0;
+    return std::min(secondsLeft, longest);
+}
+
+} // namespace
+
 QString CountdownText::format(double secondsLeft)
 {
-    // Whole seconds rounded up, so "0:00" appears exactly at the moment; a far-off moment is held
-    // to a range the arithmetic can take.
-    constexpr double longest = 1e9;
-    const auto total = secondsLeft > 0 ? static_cast<long long>(std::ceil(std::min(secondsLeft, longest))) : 0LL;
+    // Whole seconds rounded up, so "0:00" appears exactly at the moment.
+    const auto total = static_cast<long long>(std::ceil(bounded(secondsLeft)));
     const long long h = total / 3600, m = total / 60 % 60, s = total % 60;
     const QChar zero(u'0');
     if (h > 0)
@@ -29,7 +40,7 @@ QString CountdownText::format(double secondsLeft)
 
 void CountdownText::refresh()
 {
-    const double left = target_ - clock_.now();
+    const double left = bounded(target_ - clock_.now());
     setText(format(left));
     if (left <= 0) {
         timer_.stop();

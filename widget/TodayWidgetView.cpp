@@ -10,10 +10,24 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace vorelo {
 
 using namespace widgetstyle;
+
+namespace {
+
+// Counts come from another process's file: a damaged one must not overflow the difference.
+std::int64_t breaksToGoal(const tamble::WidgetSnapshot &snap)
+{
+    std::int64_t more = 0;
+    if (__builtin_sub_overflow(snap.goal, snap.breaks, &more))
+        return std::numeric_limits<std::int64_t>::max();
+    return more;
+}
+
+} // namespace
 
 TodayWidgetView::TodayWidgetView(WidgetFamily family, const Entry &entry, const Clock &clock, QWidget *parent)
     : QWidget(parent), family_(family), entry_(entry)
@@ -67,7 +81,7 @@ void TodayWidgetView::mediumLayout(const Clock &clock)
     details->setContentsMargins(0, 0, 0, 0);
     details->setSpacing(6);
     auto *goalLine = new QLabel(snap.breaks < snap.goal
-                                    ? text("%lld more for today's goal", {qint64(snap.goal - snap.breaks)})
+                                    ? text("%lld more for today's goal", {qint64(breaksToGoal(snap))})
                                     : text("Goal reached today"),
                                 detailsBox);
     goalLine->setObjectName(QStringLiteral("goalLine"));

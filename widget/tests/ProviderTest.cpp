@@ -110,6 +110,16 @@ TEST_F(ProviderTest, PreviewAlwaysGetsTheSample)
     EXPECT_TRUE(opened.isEmpty()) << "the gallery never reads the user's data";
 }
 
+TEST_F(ProviderTest, ExtremeValuesFromADamagedRecordStayHarmless)
+{
+    suite->set(snapshotKey, QByteArray(R"({"updated":1e308,"status":"counting","nextBreak":1e400,)"
+                                       R"("pausedUntil":-1e308,"breaks":-9223372036854775808,)"
+                                       R"("goal":9223372036854775807,"streak":0,"eyeBreaks":5,"nextLabel":""})"));
+    const Timeline t = timeline();
+    EXPECT_EQ(t.reloadAfter, clock.now() + 1800);
+    EXPECT_EQ(t.entry.snap.breaks, 0);
+}
+
 struct ReloadCase {
     const char *name;
     int hour, minute;                  // the time of the call

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 namespace vorelo {
@@ -229,6 +230,19 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"Off", Status::off, false, "Reminders off", "chair"},
                       StateCase{"Idle", Status::idle, false, "Resting", "moon.zzz"}),
     CaseName());
+
+TEST_F(ViewsTest, ExtremeCountsAndDatesDrawWithoutFault)
+{
+    WidgetSnapshot s = snap(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+    s.streak = std::numeric_limits<std::int64_t>::max();
+    s.nextBreak = clock.now() + 1e300;
+    for (const auto family : TodayWidget::supportedFamilies) {
+        auto v = view(s, family);
+        EXPECT_LE(v->findChild<Ring *>()->progress(), 0) << "no arc";
+        EXPECT_FALSE(labelText(*v, "countdown").isEmpty());
+    }
+    EXPECT_EQ(labelText(*view(s), "goalLine"), "9223372036854775807 more for today's goal");
+}
 
 TEST_F(ViewsTest, OffRecordDrawsAnEmptyRing)
 {
