@@ -1,5 +1,6 @@
 #include "app/controller/ViewStyle.hpp"
 
+#include "platform/fonts/FontStyles.hpp"
 #include "platform/symbols/Symbols.hpp"
 
 #include <QApplication>
@@ -11,19 +12,18 @@ namespace vorelo::style {
 
 QFont font(TextStyle textStyle)
 {
-    QFont f = QApplication::font();
-    const qreal base = f.pointSizeF() > 0 ? f.pointSizeF() : 10;
+    const FontStyles::Options bold{FontWeight::bold};
     switch (textStyle) {
-    case TextStyle::largeTitleBold: f.setPointSizeF(base * 2); f.setBold(true); break;
-    case TextStyle::title2Bold: f.setPointSizeF(base * 1.3); f.setBold(true); break;
-    case TextStyle::title3: f.setPointSizeF(base * 1.15); break;
-    case TextStyle::headline: f.setBold(true); break;
-    case TextStyle::body: break;
-    case TextStyle::callout: f.setPointSizeF(base * 0.92); break;
-    case TextStyle::caption: f.setPointSizeF(base * 0.85); break;
-    case TextStyle::caption2: f.setPointSizeF(base * 0.8); break;
+    case TextStyle::largeTitleBold: return FontStyles::font(vorelo::TextStyle::largeTitle, bold);
+    case TextStyle::title2Bold: return FontStyles::font(vorelo::TextStyle::title2, bold);
+    case TextStyle::title3: return FontStyles::font(vorelo::TextStyle::title3);
+    case TextStyle::headline: return FontStyles::font(vorelo::TextStyle::headline);
+    case TextStyle::body: return FontStyles::font(vorelo::TextStyle::body);
+    case TextStyle::callout: return FontStyles::font(vorelo::TextStyle::callout);
+    case TextStyle::caption: return FontStyles::font(vorelo::TextStyle::caption);
+    case TextStyle::caption2: return FontStyles::font(vorelo::TextStyle::caption2);
     }
-    return f;
+    return FontStyles::font(vorelo::TextStyle::body);
 }
 
 void setTextColor(QWidget *widget, const QColor &color)
@@ -46,10 +46,7 @@ void apply(QLabel *label, TextStyle textStyle, Tone tone)
 
 QFont roundedDigits(int pointSize)
 {
-    QFont f = QApplication::font();
-    f.setPointSize(pointSize);
-    f.setWeight(QFont::DemiBold);
-    return f;
+    return FontStyles::sized(pointSize, {FontWeight::semibold, FontDesign::rounded, true});
 }
 
 QPixmap symbolPixmap(const QString &name, int size, const QColor &color)
