@@ -1,4 +1,5 @@
 // The program `vorelo`: one per session, living in the tray.
+#include "app/controller/BreakWindows.hpp"
 #include "app/controller/BusyDetector.hpp"
 #include "app/controller/DesktopBreakWindows.hpp"
 #include "app/controller/ReminderModel.hpp"
@@ -87,6 +88,7 @@ int main(int argc, char **argv)
 
     TambleApp::Options options;
     options.openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
+    options.showSetup = [](ReminderModel &model) { model.windows().showSetup(model); };
     TambleApp tamble(std::make_unique<ReminderModel>(std::move(services)), std::move(options));
     FocusFilterHost focusFilter(bus);
 
@@ -94,6 +96,5 @@ int main(int argc, char **argv)
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         std::fprintf(stderr, "vorelo: no system tray found; launch Vorelo again to open its panel as a window\n");
 
-    const int status = app.exec();
-    return status;
+    return app.exec();
 }

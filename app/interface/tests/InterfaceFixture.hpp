@@ -81,6 +81,13 @@ struct InterfaceFixture {
         return *model_;
     }
 
+    // For an owner that keeps the controller itself; the fixture's services stay with the fixture.
+    std::unique_ptr<ReminderModel> takeModel()
+    {
+        model();
+        return std::move(model_);
+    }
+
     void storeSettings(const tamble::ReminderSettings &settings)
     {
         standard.set(QString::fromLatin1(ReminderModel::settingsKey), QByteArray::fromStdString(settings.toJson()));

@@ -1,0 +1,54 @@
+#include "app/interface/PanelWindow.hpp"
+#include "app/interface/TambleApp.hpp"
+#include "app/interface/tests/InterfaceFixture.hpp"
+#include "tests/support/WaitFor.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vorelo::testing {
+namespace {
+
+struct WelcomeCase {
+    const char *name;
+    bool storedOnboarded;
+    bool storedSettings;
+    int expectedShows;
+};
+
+class WelcomeTask : public ::testing::TestWithParam<WelcomeCase> {};
+
+TEST_P(WelcomeTask, OpensTheWelcomeWindowOnlyBeforeOnboarding)
+{
+    const WelcomeCase &c = GetParam();
+    InterfaceFixture f;
+    if (c.storedOnboarded)
+        f.standard.set(QString::fromLatin1(ReminderModel::onboardedKey), true);
+    if (c.storedSettings)
+        f.storeSettings({});
+    int shows = 0;
+    TambleApp::Options options;
+    options.showSetup = [&](ReminderModel &) { ++shows; };
+    options.welcomeDelayMs = 0;
+    TambleApp app(f.takeModel(), options);
+    EXPECT_EQ(shows, 0) << "the welcome window waits for the event loop";
+    waitFor([] { return false; }, 50);
+    EXPECT_EQ(shows, c.expectedShows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WelcomeTask,
+                         ::testing::Values(WelcomeCase{"firstLaunch", false, false, 1},
+                                           WelcomeCase{"onboarded", true, false, 0},
+                                           WelcomeCase{"storedSettingsCountAsOnboarded", false, true, 0}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST(TambleApp, WithoutATrayThePanelOpensAsAWindow)
+{
+    InterfaceFixture f;
+    TambleApp app(f.takeModel(), {});
+    app.openPanel();
+    EXPECT_TRUE(app.panelWindow().isVisible());
+    EXPECT_FALSE(app.panelWindow().isAttached());
+}
+
+} // namespace
+} // namespace vorelo::testing
