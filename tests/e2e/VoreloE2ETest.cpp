@@ -79,7 +79,7 @@ TEST_F(VoreloEndToEnd, ReminderArrivesAfterItsIntervalAndItsActionCountsABreak)
     EXPECT_LE(seconds, 120);
     const auto reminder = notifications->notified.first();
     EXPECT_TRUE(reminder.actions.contains(QStringLiteral("stoodUp")));
-    EXPECT_EQ(breaksToday(*desktop), -1) << "nothing recorded before the answer";
+    EXPECT_EQ(breaksToday(*desktop), 0) << "the reminder itself is not a break";
 
     notifications->emitSignal(QStringLiteral("ActionInvoked"), {reminder.id, QStringLiteral("stoodUp")});
     EXPECT_TRUE(waitFor([&] { return breaksToday(*desktop) == 1; }, 20'000)) << "the break was not stored";
