@@ -27,7 +27,7 @@ done
 bin=${1:-}
 if [ -z "$bin" ]; then
   cmake -S . -B build-footprint -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORELO_BUILD_TESTS=OFF -DVORELO_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-footprint --target vorelo >/dev/null
+  cmake --build build-footprint >/dev/null
   cmake --install build-footprint --prefix "$work/prefix" >/dev/null
   bin=$work/prefix/bin/vorelo
 fi
