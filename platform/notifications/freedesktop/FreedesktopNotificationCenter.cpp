@@ -35,6 +35,17 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection bus
                  SLOT(onNotificationClosed(uint, uint)));
 }
 
+std::unique_ptr<FreedesktopNotificationCenter> FreedesktopNotificationCenter::forThisSession(const QString &appName,
+                                                                                            const QString &desktopId)
+{
+    Options options;
+    options.appName = appName;
+    options.desktopEntry = desktopId;
+    options.appIcon = desktopId;
+    options.switchedOff = [desktopId] { return gnomeNotificationsSwitchedOff(desktopId); };
+    return std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), std::move(options));
+}
+
 void FreedesktopNotificationCenter::setCategories(const QList<NotificationCategory> &categories)
 {
     categories_ = categories;

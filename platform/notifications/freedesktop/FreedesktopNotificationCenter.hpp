@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace vorelo {
@@ -25,6 +26,8 @@ public:
     };
 
     FreedesktopNotificationCenter(QDBusConnection bus, Options options, QObject *parent = nullptr);
+    // On the session bus, honouring GNOME's per-application switch for desktopId.
+    static std::unique_ptr<FreedesktopNotificationCenter> forThisSession(const QString &appName, const QString &desktopId);
 
     void setCategories(const QList<NotificationCategory> &categories) override;
     void add(const NotificationRequest &request) override;
