@@ -8,17 +8,22 @@ class ManualDoNotDisturb final : public DoNotDisturb {
 public:
     using DoNotDisturb::DoNotDisturb;
 
-    std::optional<bool> state() const override { return state_; }
+    std::optional<bool> state() const override { return known_ ? std::optional<bool>(on_) : std::nullopt; }
     void set(std::optional<bool> state)
     {
-        if (state == state_)
+        const bool known = state.has_value();
+        const bool on = state.value_or(false);
+        if (known == known_ && on == on_)
             return;
-        state_ = state;
+        known_ = known;
+        on_ = on;
         emit stateChanged();
     }
 
 private:
-    std::optional<bool> state_;
+    // Two plain flags: GCC takes a stored optional<bool> for uninitialized.
+    bool known_ = false;
+    bool on_ = false;
 };
 
 } // namespace vorelo
