@@ -50,7 +50,8 @@ bus() { # session|system
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig><type>$1</type><listen>unix:dir=$work</listen>
-<policy context="default"><allow send_destination="*"/><allow own="*"/></policy></busconfig>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
 CONF
   dbus-daemon --nofork --print-address=7 --config-file="$work/$1.conf" 7>"$work/$1.address" &
   pids+=("$!")
