@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -85,10 +86,9 @@ HistoryView::HistoryView(ReminderModel &model, QWidget *parent) : QWidget(parent
     layout_->addWidget(summary_);
 
     if (model_) {
-        connect(model_, &ReminderModel::statsChanged, this, &HistoryView::rebuild);
-        connect(model_, &ReminderModel::engineChanged, this, &HistoryView::rebuild);
-        // The chart moves on with the day, not with every tick.
-        connect(model_, &ReminderModel::nowChanged, this, &HistoryView::rebuildIfNewDay);
+        connect(model_, &ReminderModel::statsChanged, this, &HistoryView::modelChanged);
+        connect(model_, &ReminderModel::engineChanged, this, &HistoryView::modelChanged);
+        connect(model_, &ReminderModel::nowChanged, this, &HistoryView::modelChanged);
     }
     rebuild();
 }
@@ -129,12 +129,31 @@ QString HistoryView::summaryText() const
     return summary_->text();
 }
 
-void HistoryView::rebuildIfNewDay()
+HistoryView::Shown HistoryView::current() const
+{
+    const tamble::Calendar &calendar = model_->calendar();
+    return Shown{range(), calendar.startOfDay(model_->now()).seconds, model_->stats(), model_->engine().settings};
+}
+
+void HistoryView::modelChanged()
 {
     if (!model_)
         return;
-    if (!shownDay_ || model_->calendar().startOfDay(model_->now()).seconds != *shownDay_)
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    if (!shown_ || !(*shown_ == current()))
         rebuild();
+}
+
+void HistoryView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (stale_) {
+        stale_ = false;
+        modelChanged();
+    }
 }
 
 void HistoryView::rebuild()
@@ -155,7 +174,7 @@ void HistoryView::rebuild()
 
     const tamble::Calendar &calendar = model_->calendar();
     const tamble::Date now = model_->now();
-    shownDay_ = calendar.startOfDay(now).seconds;
+    shown_ = current();
     const LocaleFormats formats = LocaleFormats::current();
     QWidget *chart = days == 7
                          ? static_cast<QWidget *>(new WeekChart(model_->stats().lastWeek(now, calendar), formats, this))

@@ -2,6 +2,7 @@
 // moc cannot parse the standard library headers that the kit's JSON pulls in.
 #ifndef Q_MOC_RUN
 #include "kit/ReminderSettings.hpp"
+#include "kit/Stats.hpp"
 #include "kit/StatsSummary.hpp"
 #endif
 
@@ -47,9 +48,23 @@ public:
     QAbstractButton *exportButton() const { return exportButton_; }
     QButtonGroup *rangePicker() const { return picker_; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // What the chart and summary are drawn from; equal inputs draw the same block.
+    struct Shown {
+        qint64 range = 0;
+        double day = 0;
+        tamble::Stats stats;
+        tamble::ReminderSettings settings;
+        bool operator==(const Shown &) const = default;
+    };
+    Shown current() const;
+    // The controller announces its engine every tick: redraw only a visible block, and only when
+    // what it shows changed.
+    void modelChanged();
     void rebuild();
-    void rebuildIfNewDay();
 
     QPointer<ReminderModel> model_;
     QVBoxLayout *layout_ = nullptr;
@@ -58,7 +73,8 @@ private:
     QWidget *chart_ = nullptr;
     QLabel *summary_ = nullptr;
     FileChooser chooseFile_;
-    std::optional<double> shownDay_;
+    std::optional<Shown> shown_;
+    bool stale_ = false;
 };
 
 } // namespace vorelo

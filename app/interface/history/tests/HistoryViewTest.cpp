@@ -135,3 +135,27 @@ TEST(HistoryView, ExportWritesTheRangeOrReportsTheFailure)
     EXPECT_TRUE(lines[0].startsWith("CSV export failed: "));
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
+
+TEST(HistoryView, RedrawsOnlyWhenWhatItShowsChanges)
+{
+    InterfaceFixture f;
+    HistoryView view(f.model());
+    view.show();
+    const QWidget *chart = view.chart();
+    f.tickAfter(1);
+    f.tickAfter(1);
+    EXPECT_EQ(view.chart(), chart) << "a tick that changes nothing draws nothing";
+
+    f.model().stoodUp();
+    EXPECT_NE(view.chart(), chart);
+    EXPECT_NE(view.summaryText().indexOf("1.0 breaks a day"), -1);
+
+    // Hidden, it waits for the next show.
+    view.hide();
+    chart = view.chart();
+    f.model().stoodUp();
+    EXPECT_EQ(view.chart(), chart);
+    view.show();
+    EXPECT_NE(view.chart(), chart);
+    EXPECT_NE(view.summaryText().indexOf("2.0 breaks a day"), -1);
+}
