@@ -83,15 +83,6 @@
         <translation>Toca una pausa</translation>
     </message>
     <message>
-        <source>Paused</source>
-        <translation>En pausa</translation>
-    </message>
-    <message>
-        <source>Paused until %@</source>
-        <extracomment>%@ is a time of day, such as 16:00.</extracomment>
-        <translation>En pausa hasta %@</translation>
-    </message>
-    <message>
         <source>Waiting for your meeting</source>
         <translation>Esperando a que acabe tu reunión</translation>
     </message>

@@ -9,11 +9,6 @@
         <translation>Paso %lld de %lld</translation>
     </message>
     <message>
-        <source>%lld</source>
-        <extracomment>Seconds left in the middle of a countdown ring.</extracomment>
-        <translation>%lld</translation>
-    </message>
-    <message>
         <source>End break</source>
         <translation>Terminar pausa</translation>
     </message>
@@ -36,10 +31,6 @@
     <message>
         <source>Start 1-minute break</source>
         <translation>Empezar pausa de 1 minuto</translation>
-    </message>
-    <message>
-        <source>I stood up</source>
-        <translation>Ya me levanté</translation>
     </message>
     <message>
         <source>Skip for now (Esc)</source>
@@ -98,10 +89,6 @@
         <translation>Recordármelo cada</translation>
     </message>
     <message>
-        <source>Daily goal: %lld breaks</source>
-        <translation>Objetivo diario: %lld pausas</translation>
-    </message>
-    <message>
         <source>Eye breaks: every 20 minutes, look far away for 20 seconds</source>
         <translation>Pausas visuales: cada 20 minutos, mira a lo lejos durante 20 segundos</translation>
     </message>
@@ -112,24 +99,6 @@
     <message>
         <source>When should it remind you?</source>
         <translation>¿Cuándo quieres que te lo recuerde?</translation>
-    </message>
-    <message>
-        <source>Only during work hours</source>
-        <translation>Solo en horario laboral</translation>
-    </message>
-    <message>
-        <source>From</source>
-        <extracomment>Start of the work hours, followed by an hour picker.</extracomment>
-        <translation>De</translation>
-    </message>
-    <message>
-        <source>to</source>
-        <extracomment>End of the work hours, followed by an hour picker.</extracomment>
-        <translation>a</translation>
-    </message>
-    <message>
-        <source>Weekdays only</source>
-        <translation>Solo entre semana</translation>
     </message>
     <message>
         <source>Open Vorelo when you log in</source>
