@@ -9,7 +9,7 @@ class QDBusServiceWatcher;
 namespace vorelo {
 
 // Do-Not-Disturb from the notification server's "Inhibited" property
-// (org.freedesktop.Notifications, specification 1.2). None while no server runs or the one that
+// (org.freedesktop.Notifications, protocol version 1.2). None while no server runs or the one that
 // runs has no such property. Never starts a server by activation.
 class NotificationInhibited final : public DoNotDisturb {
     Q_OBJECT
