@@ -81,6 +81,16 @@ void placeTopRight(QWidget *panel)
     panel->move(area.x() + area.width() - cornerGap - panel->width(), area.y() + cornerGap);
 }
 
+// The prompt and the eye-break panel: a quiet panel in the top-right corner on every desktop.
+void showInCorner(QFrame *panel, QWidget *view, int width, int minimumHeight)
+{
+    host(panel, view);
+    sizeToContent(panel, view, width, minimumHeight);
+    placeTopRight(panel);
+    keepAboveOnAllDesktops(*panel);
+    panel->show();
+}
+
 void centre(QWidget *window)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -204,11 +214,7 @@ void DesktopBreakWindows::showPrompt(const QString &title, const QString &messag
     }
     QFrame *panel = quietPanel(QString());
     auto *view = new PromptView(title, message, wrapped, panel);
-    host(panel, view);
-    sizeToContent(panel, view, 320, 120);
-    placeTopRight(panel);
-    keepAboveOnAllDesktops(*panel);
-    panel->show();
+    showInCorner(panel, view, 320, 120);
     prompt_ = panel;
     // Left alone, the prompt goes away without running any action.
     promptTimer_ = timers_.once(promptTimeout, [self] {
@@ -240,11 +246,7 @@ void DesktopBreakWindows::showEyeBreak(qint64 seconds, std::function<void(bool)>
                 onDone(completed);
         },
         timers_, panel);
-    host(panel, view);
-    sizeToContent(panel, view, 300, 104);
-    placeTopRight(panel);
-    keepAboveOnAllDesktops(*panel);
-    panel->show();
+    showInCorner(panel, view, 300, 104);
     eyePanel_ = panel;
 }
 
