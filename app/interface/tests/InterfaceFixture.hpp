@@ -1,5 +1,5 @@
 #pragma once
-#include "app/controller/BreakWindows.hpp"
+#include "app/controller/test/RecordingBreakWindows.hpp"
 #include "app/controller/BusyDetector.hpp"
 #include "app/controller/ReminderModel.hpp"
 #include "kit/IcuCalendar.hpp"
@@ -14,36 +14,6 @@
 #include <memory>
 
 namespace vorelo::testing {
-
-// Break windows that count what they are asked to show.
-class CountingBreakWindows final : public BreakWindows {
-public:
-    struct Calls {
-        int breaks = 0;
-        int overlays = 0;
-        int prompts = 0;
-        int eyeBreaks = 0;
-        std::function<void(bool)> eyeDone;
-    };
-    explicit CountingBreakWindows(std::shared_ptr<Calls> calls) : calls_(std::move(calls)) {}
-
-    void showBreak(const tamble::BreakRoutine &, std::function<void(bool, qint64)>) override { ++calls_->breaks; }
-    void closeAll() override { calls_->eyeDone = nullptr; }
-    void showOverlays(const QString &, Action, Action, Action) override { ++calls_->overlays; }
-    void closeOverlays() override {}
-    void showPrompt(const QString &, const QString &, QList<PromptAction>) override { ++calls_->prompts; }
-    void closePrompt() override {}
-    void showEyeBreak(qint64, std::function<void(bool)> onDone) override
-    {
-        ++calls_->eyeBreaks;
-        calls_->eyeDone = std::move(onDone);
-    }
-    bool hasEyePanel() const override { return bool(calls_->eyeDone); }
-    void closeEyePanel() override { calls_->eyeDone = nullptr; }
-
-private:
-    std::shared_ptr<Calls> calls_;
-};
 
 // The user is always busy, for the same reason.
 class AlwaysBusy final : public BusyDetector {
@@ -67,7 +37,9 @@ struct InterfaceFixture {
             services.standard = &standard;
             services.bundleInfo = &info;
             services.makeGroupSuite = [](const QString &) { return std::make_unique<MemoryDefaults>(); };
-            services.windows = std::make_unique<CountingBreakWindows>(windows);
+            auto recording = std::make_unique<RecordingBreakWindows>();
+            windows = recording.get();
+            services.windows = std::move(recording);
             services.busy = std::move(busy);
             auto center = std::make_unique<RecordingNotificationCenter>();
             notifications = center.get();
@@ -104,7 +76,8 @@ struct InterfaceFixture {
     tamble::IcuCalendar calendar{"America/New_York", "en_US"};
     MemoryDefaults standard;
     tamble::InfoDictionary info{{"TambleAppGroup", std::string("group.test")}};
-    std::shared_ptr<CountingBreakWindows::Calls> windows = std::make_shared<CountingBreakWindows::Calls>();
+    // Set when model() first builds the controller.
+    RecordingBreakWindows *windows = nullptr;
     RecordingNotificationCenter *notifications = nullptr;
     MemoryLoginItem *loginItem = nullptr;
     // Set before the first model() call to replace the detector that is never busy.

@@ -202,12 +202,12 @@ TEST(SettingsView, ButtonsAndLinks)
     SettingsView view(f.model(), {[&] { ++setups; }, [&](const QString &url) { opened << url; }, [&] { ++abouts; }});
 
     child<QPushButton>(view, "tryEyeBreak")->click();
-    ASSERT_EQ(f.windows->eyeBreaks, 1);
+    ASSERT_EQ(f.windows->count("showEyeBreak"), 1);
     f.windows->eyeDone(true);
     EXPECT_EQ(f.today().eyeBreaks, 1);
 
     child<QPushButton>(view, "previewBreak")->click();
-    EXPECT_EQ(f.windows->overlays, 1);
+    EXPECT_EQ(f.windows->count("showOverlays"), 1);
     EXPECT_EQ(f.today().reminders, 0);
 
     child<QPushButton>(view, "setupLink")->click();

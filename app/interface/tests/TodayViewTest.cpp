@@ -161,7 +161,7 @@ TEST(TodayView, ActionButtonsFollowTheDeskPhaseAndCallTheController)
     view.findChild<QPushButton *>(QStringLiteral("snoozeButton"))->click();
     EXPECT_EQ(f.today().skipped, 1);
     view.findChild<QPushButton *>(QStringLiteral("breakButton"))->click();
-    EXPECT_EQ(f.windows->breaks, 1);
+    EXPECT_EQ(f.windows->count("showBreak"), 1);
 }
 
 TEST(TodayView, PauseMenuOffersTheFivePauses)

@@ -73,9 +73,9 @@ TEST_F(ActionsOnBus, EachMethodReachesTheController)
         std::function<bool()> done;
     };
     const Case cases[] = {
-        {actionsbus::startBreak, {}, [&] { return f->windows->showBreak == 1; }},
+        {actionsbus::startBreak, {}, [&] { return f->windows->count("showBreak") == 1; }},
         {actionsbus::resume, {}, [&] { return !f->model->isPaused(); }},
-        {actionsbus::startEyeBreak, {}, [&] { return f->windows->eyeBreaks.empty(); }}, // a guided break is up
+        {actionsbus::startEyeBreak, {}, [&] { return f->windows->count("showEyeBreak") == 0; }}, // a guided break is up
         {actionsbus::pause, {QStringLiteral("untilResumed")}, [&] { return f->model->engine().pausedIndefinitely; }},
         {actionsbus::pause, {QStringLiteral("thirtyMinutes")},
          [&] { return f->model->engine().pausedUntil == f->clock.now() + 1800; }},
@@ -88,9 +88,9 @@ TEST_F(ActionsOnBus, EachMethodReachesTheController)
         EXPECT_TRUE(answer.arguments().isEmpty());
         EXPECT_TRUE(c.done());
     }
-    f->windows->guidedBreakOpen = false;
+    f->windows->breakRoutine.reset();
     EXPECT_EQ(call(QLatin1String(actionsbus::startEyeBreak)).type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(f->windows->eyeBreaks, std::vector<qint64>{20});
+    EXPECT_EQ(f->windows->log.filter("showEyeBreak"), QStringList{"showEyeBreak:20"});
 }
 
 TEST_F(ActionsOnBus, LogStandUpAnswersWithTheDialog)
@@ -130,7 +130,7 @@ TEST_F(ActionsOnBus, BadCallsAreRefusedAndChangeNothing)
     EXPECT_EQ(call(QStringLiteral("Pause"), {QStringLiteral("forever")}).errorMessage(),
               "Unknown pause length \"forever\". Use one of: thirtyMinutes, oneHour, twoHours, untilTomorrow, untilResumed.");
     EXPECT_FALSE(f->model->isPaused());
-    EXPECT_EQ(f->windows->showBreak, 0);
+    EXPECT_EQ(f->windows->count("showBreak"), 0);
     EXPECT_EQ(f->standard.writes, writes);
 }
 

@@ -110,7 +110,7 @@ TEST_F(CommandLine, ActionsReachTheRunningInstance)
 
     r = runCli({"--action", "start-break"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(f.windows->showBreak, 1);
+    EXPECT_EQ(f.windows->count("showBreak"), 1);
 }
 
 TEST_F(CommandLine, WithoutAnInstanceTheActionFails)

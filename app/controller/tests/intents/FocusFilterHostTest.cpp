@@ -48,11 +48,11 @@ TEST_F(FocusFilter, StoredFalseStillCallsTheController)
 {
     store(false);
     auto host = makeHost();
-    const int refreshes = f.windows->closePrompt;
+    const int refreshes = f.windows->count("closePrompt");
     dnd.set(true);
     EXPECT_FALSE(f.model->engine().focusPaused);
     EXPECT_EQ(runs.size(), 1u);
-    EXPECT_GT(f.windows->closePrompt, refreshes) << "setFocusPaused(false) ran";
+    EXPECT_GT(f.windows->count("closePrompt"), refreshes) << "setFocusPaused(false) ran";
 }
 
 TEST_F(FocusFilter, AlreadyOnAtStartAndChangedChoicesRunAgain)

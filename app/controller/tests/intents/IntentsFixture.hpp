@@ -1,5 +1,5 @@
 #pragma once
-#include "app/controller/BreakWindows.hpp"
+#include "app/controller/test/RecordingBreakWindows.hpp"
 #include "app/controller/BusyDetector.hpp"
 #include "app/controller/ReminderModel.hpp"
 #include "app/controller/intents/Sleeper.hpp"
@@ -17,49 +17,6 @@
 
 namespace vorelo::testing {
 
-// Break windows that only remember what they were asked. While guidedBreakOpen is set an eye
-// break is declined, as the real windows do.
-class RecordingBreakWindows final : public BreakWindows {
-public:
-    struct Calls {
-        int showBreak = 0;
-        int closeAll = 0;
-        int closePrompt = 0;
-        std::vector<qint64> eyeBreaks; // seconds of each eye panel shown
-        std::function<void(bool)> eyeDone;
-        bool guidedBreakOpen = false;
-    };
-    explicit RecordingBreakWindows(std::shared_ptr<Calls> calls) : calls_(std::move(calls)) {}
-
-    void showBreak(const tamble::BreakRoutine &, std::function<void(bool, qint64)>) override
-    {
-        ++calls_->showBreak;
-        calls_->guidedBreakOpen = true;
-    }
-    void closeAll() override
-    {
-        ++calls_->closeAll;
-        calls_->guidedBreakOpen = false;
-        calls_->eyeDone = nullptr;
-    }
-    void showOverlays(const QString &, Action, Action, Action) override {}
-    void closeOverlays() override {}
-    void showPrompt(const QString &, const QString &, QList<PromptAction>) override {}
-    void closePrompt() override { ++calls_->closePrompt; }
-    void showEyeBreak(qint64 seconds, std::function<void(bool)> onDone) override
-    {
-        if (calls_->guidedBreakOpen)
-            return;
-        calls_->eyeBreaks.push_back(seconds);
-        calls_->eyeDone = std::move(onDone);
-    }
-    bool hasEyePanel() const override { return bool(calls_->eyeDone); }
-    void closeEyePanel() override { calls_->eyeDone = nullptr; }
-
-private:
-    std::shared_ptr<Calls> calls_;
-};
-
 // A live controller on a manual clock, in New York, with in-memory defaults.
 struct ModelFixture {
     ModelFixture()
@@ -70,7 +27,9 @@ struct ModelFixture {
         services.standard = &standard;
         services.bundleInfo = &info;
         services.makeGroupSuite = [](const QString &) { return std::make_unique<MemoryDefaults>(); };
-        services.windows = std::make_unique<RecordingBreakWindows>(windows);
+        auto recording = std::make_unique<RecordingBreakWindows>();
+        windows = recording.get();
+        services.windows = std::move(recording);
         services.startTimer = false;
         model = std::make_unique<ReminderModel>(std::move(services));
     }
@@ -83,7 +42,7 @@ struct ModelFixture {
     tamble::IcuCalendar calendar{"America/New_York", "en_US"};
     MemoryDefaults standard;
     tamble::InfoDictionary info{{"TambleAppGroup", std::string("group.test")}};
-    std::shared_ptr<RecordingBreakWindows::Calls> windows = std::make_shared<RecordingBreakWindows::Calls>();
+    RecordingBreakWindows *windows = nullptr;
     std::unique_ptr<ReminderModel> model;
 };
 

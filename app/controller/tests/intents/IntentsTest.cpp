@@ -108,13 +108,13 @@ TEST_F(Intents, CancelledWaitEndsWithoutTouchingTheController)
 TEST_F(Intents, StartBreakOpensTheGuidedBreak)
 {
     EXPECT_EQ(run(StartBreakIntent{}), IntentResult::empty());
-    EXPECT_EQ(f.windows->showBreak, 1);
+    EXPECT_EQ(f.windows->count("showBreak"), 1);
 }
 
 TEST_F(Intents, StartEyeBreakShowsTwentySecondsAndReportsItsOutcomeLater)
 {
     EXPECT_EQ(run(StartEyeBreakIntent{}), IntentResult::empty());
-    ASSERT_EQ(f.windows->eyeBreaks, std::vector<qint64>{20});
+    ASSERT_EQ(f.windows->log.filter("showEyeBreak"), QStringList{"showEyeBreak:20"});
     EXPECT_EQ(f.eyeBreaksToday(), 0) << "the action does not wait for the panel";
     f.windows->eyeDone(true);
     EXPECT_EQ(f.eyeBreaksToday(), 1);
@@ -124,7 +124,7 @@ TEST_F(Intents, StartEyeBreakDuringAGuidedBreakShowsNothingAndStillSucceeds)
 {
     f.model->startBreak();
     EXPECT_EQ(run(StartEyeBreakIntent{}), IntentResult::empty());
-    EXPECT_TRUE(f.windows->eyeBreaks.empty());
+    EXPECT_EQ(f.windows->count("showEyeBreak"), 0);
     EXPECT_EQ(f.eyeBreaksToday(), 0);
 }
 
@@ -196,10 +196,10 @@ TEST_F(Intents, FocusFilterAlwaysCallsTheController)
     EXPECT_EQ(run(TambleFocusFilter{true}), IntentResult::empty());
     EXPECT_TRUE(f.model->engine().focusPaused);
 
-    const int refreshes = f.windows->closePrompt;
+    const int refreshes = f.windows->count("closePrompt");
     EXPECT_EQ(run(TambleFocusFilter{false}), IntentResult::empty());
     EXPECT_FALSE(f.model->engine().focusPaused);
-    EXPECT_GT(f.windows->closePrompt, refreshes) << "false is passed on, not skipped";
+    EXPECT_GT(f.windows->count("closePrompt"), refreshes) << "false is passed on, not skipped";
 }
 
 TEST(IntentTexts, PauseLengthRawValuesAndNames)

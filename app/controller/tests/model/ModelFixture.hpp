@@ -1,7 +1,7 @@
 #pragma once
 #include "app/controller/BusyDetector.hpp"
 #include "app/controller/ReminderModel.hpp"
-#include "app/controller/tests/model/RecordingBreakWindows.hpp"
+#include "app/controller/test/RecordingBreakWindows.hpp"
 #include "kit/IcuCalendar.hpp"
 #include "platform/clock/test/ManualClock.hpp"
 #include "platform/defaults/test/MemoryDefaults.hpp"

@@ -3,6 +3,7 @@
 #include "kit/BreakRoutine.hpp"
 
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 namespace vorelo::testing {
@@ -88,6 +89,12 @@ public:
         for (const auto &a : p.actions)
             if (a.title == title)
                 a.action();
+    }
+
+    // How many calls in the log start with prefix ("showBreak", "showEyeBreak:20" ...).
+    qsizetype count(const QString &prefix) const
+    {
+        return std::count_if(log.begin(), log.end(), [&](const QString &entry) { return entry.startsWith(prefix); });
     }
 
     QStringList log;
