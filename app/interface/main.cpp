@@ -32,8 +32,7 @@ using namespace vorelo;
 int main(int argc, char **argv)
 {
     // `vorelo --action …` and the other command-line jobs never start the application.
-    if (const auto status = handleCommandLine(argc, argv))
-        return *status;
+    handleCommandLine(argc, argv);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorelo"));

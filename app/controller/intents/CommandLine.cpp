@@ -12,6 +12,7 @@
 #include <QDBusConnection>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <variant>
 
@@ -174,7 +175,7 @@ int run(const Command &command)
 
 } // namespace
 
-std::optional<int> handleCommandLine(int argc, char **argv)
+void handleCommandLine(int argc, char **argv)
 {
     QStringList args;
     for (int i = 1; i < argc; ++i)
@@ -183,13 +184,17 @@ std::optional<int> handleCommandLine(int argc, char **argv)
     for (const QString &arg : args)
         ours = ours || isOurs(arg);
     if (!ours)
-        return std::nullopt;
+        return;
 
     int appArgc = 1; // outlives the application made below
     std::unique_ptr<QCoreApplication> app;
     if (!QCoreApplication::instance())
         app = std::make_unique<QCoreApplication>(appArgc, argv);
-    return run(parse(args));
+    const int status = run(parse(args));
+    // Ends here without static destruction: Qt's D-Bus thread can still be decoding a late
+    // message from the bus after the type registry is gone, and then warns on stderr.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 } // namespace vorelo

@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 
 namespace vorelo {
 
@@ -11,8 +10,8 @@ namespace vorelo {
 // needed); its dialog is printed to standard output, a failure's text to standard error.
 // --focus-filter stores the Focus filter's parameter and prints its display representation.
 // For any of these the whole job is done here (with a QCoreApplication of its own when there is
-// none) and the exit status comes back: 0 done, 1 the action failed, 2 a usage error. For a normal
-// launch the answer is none.
-std::optional<int> handleCommandLine(int argc, char **argv);
+// none) and the process ends with its status: 0 done, 1 the action failed, 2 a usage error. For a
+// normal launch it returns.
+void handleCommandLine(int argc, char **argv);
 
 } // namespace vorelo

@@ -3,7 +3,6 @@
 
 int main(int argc, char **argv)
 {
-    if (const auto status = vorelo::handleCommandLine(argc, argv))
-        return *status;
+    vorelo::handleCommandLine(argc, argv);
     return 99;
 }
