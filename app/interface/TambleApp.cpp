@@ -15,15 +15,6 @@ namespace vorelo {
 TambleApp::TambleApp(std::unique_ptr<ReminderModel> model, Options options, QObject *parent)
     : QObject(parent), model_(std::move(model)), options_(std::move(options))
 {
-    SettingsView::Links links;
-    if (options_.showSetup)
-        links.showSetup = [this] { options_.showSetup(*model_); };
-    links.openUrl = options_.openUrl;
-    links.showAbout = [this] { showAbout(); };
-    panel_ = new PanelView(*model_, std::move(links));
-    window_ = std::make_unique<PanelWindow>(panel_);
-    connect(panel_, &PanelView::quitRequested, this, [] { QCoreApplication::quit(); });
-
     item_ = std::make_unique<MenuBarItem>(*model_);
     connect(item_.get(), &MenuBarItem::clicked, this, &TambleApp::togglePanel);
 
@@ -39,17 +30,34 @@ TambleApp::TambleApp(std::unique_ptr<ReminderModel> model, Options options, QObj
 
 TambleApp::~TambleApp() = default;
 
+PanelWindow &TambleApp::panelWindow()
+{
+    // Built on first use: most of the day Vorelo only ticks, and an idle process should not
+    // carry the panel's widgets and charts.
+    if (!window_) {
+        SettingsView::Links links;
+        if (options_.showSetup)
+            links.showSetup = [this] { options_.showSetup(*model_); };
+        links.openUrl = options_.openUrl;
+        links.showAbout = [this] { showAbout(); };
+        auto *panel = new PanelView(*model_, std::move(links));
+        window_ = std::make_unique<PanelWindow>(panel);
+        connect(panel, &PanelView::quitRequested, this, [] { QCoreApplication::quit(); });
+    }
+    return *window_;
+}
+
 void TambleApp::openPanel()
 {
     if (item_->isShownInTray())
-        window_->showAt(item_->anchor());
+        panelWindow().showAt(item_->anchor());
     else
-        window_->showAsWindow();
+        panelWindow().showAsWindow();
 }
 
 void TambleApp::togglePanel()
 {
-    window_->toggleAt(item_->anchor());
+    panelWindow().toggleAt(item_->anchor());
 }
 
 void TambleApp::showAbout()

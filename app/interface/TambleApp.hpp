@@ -6,7 +6,6 @@
 namespace vorelo {
 
 class MenuBarItem;
-class PanelView;
 class PanelWindow;
 class ReminderModel;
 
@@ -28,8 +27,7 @@ public:
     ~TambleApp() override;
 
     ReminderModel &model() { return *model_; }
-    PanelView &panelView() { return *panel_; }
-    PanelWindow &panelWindow() { return *window_; }
+    PanelWindow &panelWindow();
     MenuBarItem &menuBarItem() { return *item_; }
 
     // Opens the panel: under the tray icon, or as a small window when no tray shows the item.
@@ -41,7 +39,6 @@ private:
 
     std::unique_ptr<ReminderModel> model_;
     Options options_;
-    PanelView *panel_;
     std::unique_ptr<PanelWindow> window_;
     std::unique_ptr<MenuBarItem> item_;
 };
