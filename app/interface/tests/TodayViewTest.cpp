@@ -45,9 +45,9 @@ TEST_P(TodayStatus, ShowsTheRowForTheScheduleState)
     if (c.settings)
         c.settings(s);
     f.storeSettings(s);
-    if (c.busy)
-        f.busy = std::make_unique<AlwaysBusy>(QStringLiteral("Your camera is on"));
     f.model();
+    if (c.busy)
+        f.busy->reason = QStringLiteral("Your camera is on");
     if (c.act)
         c.act(f);
     TodayView view(f.model());

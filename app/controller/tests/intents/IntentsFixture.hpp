@@ -1,15 +1,6 @@
 #pragma once
-#include "app/controller/test/RecordingBreakWindows.hpp"
-#include "app/controller/BusyDetector.hpp"
-#include "app/controller/ReminderModel.hpp"
 #include "app/controller/intents/Sleeper.hpp"
-#include "kit/IcuCalendar.hpp"
-#include "platform/clock/test/ManualClock.hpp"
-#include "platform/defaults/test/MemoryDefaults.hpp"
-#include "platform/idle/IdleTime.hpp"
-#include "platform/loginitem/LoginItem.hpp"
-#include "platform/session/SessionEvents.hpp"
-#include "platform/widgetcenter/WidgetCenter.hpp"
+#include "app/controller/test/TestController.hpp"
 
 #include <deque>
 #include <memory>
@@ -17,33 +8,17 @@
 
 namespace vorelo::testing {
 
-// A live controller on a manual clock, in New York, with in-memory defaults.
+// The controller on doubles, built at once at 2024-03-12 10:00 in New York.
 struct ModelFixture {
-    ModelFixture()
-    {
-        ReminderModel::Services services;
-        services.clock = &clock;
-        services.calendar = &calendar;
-        services.standard = &standard;
-        services.bundleInfo = &info;
-        services.makeGroupSuite = [](const QString &) { return std::make_unique<MemoryDefaults>(); };
-        auto recording = std::make_unique<RecordingBreakWindows>();
-        windows = recording.get();
-        services.windows = std::move(recording);
-        services.startTimer = false;
-        model = std::make_unique<ReminderModel>(std::move(services));
-    }
+    qint64 breaksToday() const { return model->stats().day(model->now(), controller.calendar).breaks; }
+    qint64 eyeBreaksToday() const { return model->stats().day(model->now(), controller.calendar).eyeBreaks; }
 
-    qint64 breaksToday() const { return model->stats().day(model->now(), calendar).breaks; }
-    qint64 eyeBreaksToday() const { return model->stats().day(model->now(), calendar).eyeBreaks; }
-
-    // 2024-03-12 10:00 in New York.
-    ManualClock clock{tamble::Date::fromUnix(1710252000)};
-    tamble::IcuCalendar calendar{"America/New_York", "en_US"};
-    MemoryDefaults standard;
-    tamble::InfoDictionary info{{"TambleAppGroup", std::string("group.test")}};
-    RecordingBreakWindows *windows = nullptr;
-    std::unique_ptr<ReminderModel> model;
+    TestController controller{tamble::Date::fromUnix(1710252000)};
+    ManualClock &clock = controller.clock;
+    MemoryDefaults &standard = controller.standard;
+    // Owned here, so a test can end the controller while the services stay.
+    std::unique_ptr<ReminderModel> model = controller.takeModel();
+    RecordingBreakWindows *windows = controller.windows;
 };
 
 // A sleeper whose time moves only when the test fires it.
