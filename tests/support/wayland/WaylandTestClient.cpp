@@ -2,8 +2,11 @@
 //   vorelo_wayland_test_client window APP_ID [fullscreen]   a window (400 x 300, or full screen) until killed;
 //                                                          prints "ready" once it is on screen
 //   vorelo_wayland_test_client kde-fake-pointer            moves the pointer through KWin's fake input
+//   vorelo_wayland_test_client kde-dpms on|off             sets every output's power through KWin
 #include <cstdio>
 #include <cstring>
+#include <dpms-client-protocol.h>
+#include <vector>
 #include <fake-input-client-protocol.h>
 #include <string>
 #include <sys/mman.h>
@@ -18,6 +21,8 @@ struct State {
     wl_shm *shm = nullptr;
     xdg_wm_base *wmBase = nullptr;
     org_kde_kwin_fake_input *fakeInput = nullptr;
+    org_kde_kwin_dpms_manager *dpms = nullptr;
+    std::vector<wl_output *> outputs;
     int32_t width = 400, height = 300;
     bool configured = false;
     bool closed = false;
@@ -32,6 +37,10 @@ void global(void *data, wl_registry *registry, uint32_t name, const char *interf
         s->shm = static_cast<wl_shm *>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     else if (!std::strcmp(interface, xdg_wm_base_interface.name))
         s->wmBase = static_cast<xdg_wm_base *>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+    else if (!std::strcmp(interface, org_kde_kwin_dpms_manager_interface.name))
+        s->dpms = static_cast<org_kde_kwin_dpms_manager *>(wl_registry_bind(registry, name, &org_kde_kwin_dpms_manager_interface, 1));
+    else if (!std::strcmp(interface, wl_output_interface.name))
+        s->outputs.push_back(static_cast<wl_output *>(wl_registry_bind(registry, name, &wl_output_interface, 1)));
     else if (!std::strcmp(interface, org_kde_kwin_fake_input_interface.name))
         s->fakeInput = static_cast<org_kde_kwin_fake_input *>(
             wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, version < 4 ? version : 4));
@@ -114,6 +123,21 @@ int kdeFakePointer(wl_display *display, State &s)
     return wl_display_roundtrip(display) < 0 ? 4 : 0;
 }
 
+int kdeDpms(wl_display *display, State &s, bool on)
+{
+    if (!s.dpms)
+        return 3;
+    std::vector<org_kde_kwin_dpms *> handles;
+    for (wl_output *output : s.outputs) {
+        handles.push_back(org_kde_kwin_dpms_manager_get(s.dpms, output));
+        org_kde_kwin_dpms_set(handles.back(), on ? ORG_KDE_KWIN_DPMS_MODE_ON : ORG_KDE_KWIN_DPMS_MODE_OFF);
+    }
+    const int result = wl_display_roundtrip(display) < 0 ? 4 : 0;
+    for (auto *h : handles)
+        org_kde_kwin_dpms_release(h);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -134,12 +158,16 @@ int main(int argc, char **argv)
     int result = 2;
     if (command == "window" && argc >= 3)
         result = window(display, s, argv[2], argc >= 4 && std::string(argv[3]) == "fullscreen");
+    else if (command == "kde-dpms" && argc >= 3)
+        result = kdeDpms(display, s, std::string(argv[2]) == "on");
     else if (command == "kde-fake-pointer")
         result = kdeFakePointer(display, s);
     for (void *bound : {static_cast<void *>(s.compositor), static_cast<void *>(s.shm), static_cast<void *>(s.wmBase),
-                        static_cast<void *>(s.fakeInput), static_cast<void *>(registry)})
+                        static_cast<void *>(s.fakeInput), static_cast<void *>(s.dpms), static_cast<void *>(registry)})
         if (bound)
             wl_proxy_destroy(static_cast<wl_proxy *>(bound));
+    for (wl_output *output : s.outputs)
+        wl_output_destroy(output);
     wl_display_disconnect(display);
     return result;
 }
