@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace vorelo;
@@ -53,10 +54,14 @@ TEST_P(WaylandIdleTimeTest, CountsFromTheLastInputAndDropsToZeroOnInput)
     EXPECT_LT(first, noticeMs / 1000.0 + 2);
     ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= first + 0.5; }, 5000));
 
+    // After input the count starts again from it: 0 at first, then from the next idle notice on
+    // never more than the time since the input (a slow test may see only the latter).
+    const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(sendInput(compositor));
-    EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() == 0; }, 5000));
-    // Idle again after the next quiet notice time.
-    EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() > 0; }, 10000));
+    const auto sinceInput = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(); };
+    EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() <= sinceInput(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() > 0; }, 10000)) << "idle again after the notice time";
+    EXPECT_LE(idle.secondsSinceLastInput(), sinceInput());
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandIdleTimeTest,
