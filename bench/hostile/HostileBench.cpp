@@ -8,6 +8,7 @@
 #include "widget/host/ReadOnlySuite.hpp"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +91,8 @@ void ensureApplication()
     static char *argv[] = {name, nullptr};
     static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     (void)app;
+    // Each refusal is logged; thousands of runs would bury the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("vorelo.defaults.warning=false"));
 }
 
 // Opening the suite (refused, left alone) and one change (kept in memory, reported).

@@ -18,7 +18,9 @@
 
 namespace {
 
-// Larger than the loader's bound, so that a repeated body can cross it.
+// Expansions reach deep nesting (up to this size), or cross the loader's bound, where a file is
+// refused before it is read; the sizes between would only slow every run down.
+constexpr qint64 largestReadFile = 256 * 1024;
 constexpr qint64 largestFile = vorelo::FileDefaults::maxFileBytes + (1 << 20);
 
 // Input: a first byte 'R' with a 3-byte count, then prefix|left#middle#right|suffix: the file is
@@ -40,7 +42,8 @@ QByteArray fileFor(const std::uint8_t *data, std::size_t size)
     const QByteArray left = parts.value(0);
     const QByteArray middle = parts.size() > 2 ? parts.value(1) : QByteArray();
     const QByteArray right = parts.size() > 2 ? parts.value(2) : parts.value(1);
-    if (body.isEmpty() || count * (left.size() + right.size()) > largestFile)
+    const qint64 expanded = count * (left.size() + right.size());
+    if (body.isEmpty() || expanded > largestFile || (expanded > largestReadFile && expanded <= vorelo::FileDefaults::maxFileBytes))
         return raw;
     QByteArray file = rest.left(open);
     file.reserve(file.size() + count * (left.size() + right.size()) + rest.size());
@@ -52,6 +55,12 @@ QByteArray fileFor(const std::uint8_t *data, std::size_t size)
     file += rest.mid(close + 1);
     return file;
 }
+
+// Durability is not what is fuzzed here: a flush to disk on every run would only make it slow.
+class NoFlushCalls final : public vorelo::FileCalls {
+public:
+    int fsync(int) override { return 0; }
+};
 
 QString suitePath()
 {
@@ -72,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray file = fileFor(data, size);
 
-    if (const auto values = vorelo::FileDefaults::decode(file)) {
+    // Files above the bound are refused unread by the loader: only the loader meets them below.
+    const auto values = file.size() <= vorelo::FileDefaults::maxFileBytes ? vorelo::FileDefaults::decode(file) : std::nullopt;
+    if (values) {
         const QByteArray encoded = vorelo::FileDefaults::encode(*values);
         const auto back = vorelo::FileDefaults::decode(encoded);
         // Compared as text: NaN is a value that never equals itself.
@@ -96,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         out.write(file);
         out.close();
-        vorelo::FileDefaults suite(path);
+        static NoFlushCalls calls;
+        vorelo::FileDefaults suite(path, calls);
         suite.set(QStringLiteral("onboarded"), true);
         if (file.size() > vorelo::FileDefaults::maxFileBytes && !suite.saveProblem())
             std::abort(); // a file above the bound is never written over

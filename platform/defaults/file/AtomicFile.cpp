@@ -103,6 +103,10 @@ bool replaceFileAtomically(const QString &path, const QByteArray &contents, QStr
         return fail(error, path, ELOOP);
     const QFileInfo target(targetPath);
     const QByteArray targetName = QFile::encodeName(targetPath);
+    // Only a regular file is ever replaced: never a device, a FIFO or a folder a link leads to.
+    struct stat existing {};
+    if (::lstat(targetName.constData(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return fail(error, targetPath, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
 
     QByteArray temp;
     const int fd = createTemporary(calls, target, &temp);

@@ -371,6 +371,8 @@ void FileDefaults::moveAside(const QByteArray &bytes, bool announce)
     bool moved = false;
     if (targetPath.isEmpty()) {
         moved = false;
+    } else if (struct stat st {}; ::lstat(QFile::encodeName(targetPath).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        moved = false; // only a regular file of ours is ever moved or removed
     } else if (!keptAs.isEmpty()) {
         moved = ::unlink(QFile::encodeName(targetPath).constData()) == 0 || errno == ENOENT;
     } else {

@@ -25,6 +25,8 @@ struct HostileFile {
     // Puts the thing at path; false when this machine cannot make it (the case is skipped).
     std::function<bool(const std::filesystem::path &path)> make;
     Outcome outcome;
+    // For what is left alone: part of the reason a save gives.
+    std::string reason = {};
 };
 
 // A suite whose "settings" record nests `depth` arrays deep.
@@ -43,9 +45,18 @@ inline std::vector<HostileFile> hostileFiles()
             return true;
         };
     };
-    const auto linkTo = [](fs::path target) {
-        return [target](const fs::path &path) {
+    // A link to a device. As root the link leads to a copy of the device made beside the test's
+    // files, so that a reader gone wrong can never move or replace the system's own.
+    const auto linkToDevice = [](const char *device, unsigned minor) {
+        return [device, minor](const fs::path &path) {
             fs::create_directories(path.parent_path());
+            fs::path target = device;
+            if (::geteuid() == 0) {
+                target = path.parent_path().parent_path() / "devices" / fs::path(device).filename();
+                fs::create_directories(target.parent_path());
+                if (::mknod(target.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0)
+                    return false;
+            }
             fs::create_symlink(target, path);
             return true;
         };
@@ -66,13 +77,13 @@ inline std::vector<HostileFile> hostileFiles()
         {"a FIFO", [](const fs::path &path) {
              fs::create_directories(path.parent_path());
              return ::mkfifo(path.c_str(), 0600) == 0;
-         }, Outcome::leftAlone},
+         }, Outcome::leftAlone, "is not a regular file"},
         {"a device node", [](const fs::path &path) {
              fs::create_directories(path.parent_path());
              return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; // as /dev/zero
-         }, Outcome::leftAlone},
-        {"a link to /dev/zero", linkTo("/dev/zero"), Outcome::leftAlone},
-        {"a link to /dev/null", linkTo("/dev/null"), Outcome::leftAlone},
+         }, Outcome::leftAlone, "is not a regular file"},
+        {"a link to /dev/zero", linkToDevice("/dev/zero", 5), Outcome::leftAlone, "is not a regular file"},
+        {"a link to /dev/null", linkToDevice("/dev/null", 3), Outcome::leftAlone, "is not a regular file"},
         {"a link to a 100 MB file", [](const fs::path &path) {
              const fs::path big = path.parent_path().parent_path() / "elsewhere/big.json";
              writeFile(big, "");
@@ -80,18 +91,19 @@ inline std::vector<HostileFile> hostileFiles()
              fs::create_directories(path.parent_path());
              fs::create_symlink(big, path);
              return true;
-         }, Outcome::leftAlone},
+         }, Outcome::leftAlone, "is larger than"},
         {"a valid file above the bound", [](const fs::path &path) {
              const std::string filler(size_t(FileDefaults::maxFileBytes), 'x');
              writeFile(path, "{\"settings\": {\"data.json\": {}}, \"filler\": {\"string\": \"" + filler + "\"}}\n");
              return true;
-         }, Outcome::leftAlone},
-        {"a folder", [](const fs::path &path) { return fs::create_directories(path); }, Outcome::leftAlone},
+         }, Outcome::leftAlone, "is larger than"},
+        {"a folder", [](const fs::path &path) { return fs::create_directories(path); }, Outcome::leftAlone,
+         "is not a regular file"},
         {"a link loop", [](const fs::path &path) {
              fs::create_directories(path.parent_path());
              fs::create_symlink(path.filename(), path);
              return true;
-         }, Outcome::leftAlone},
+         }, Outcome::leftAlone, "cannot be read"},
         {"a link to a suite elsewhere", [](const fs::path &path) {
              const fs::path real = path.parent_path().parent_path() / "dotfiles/suite.json";
              writeFile(real, "{\"settings\": {\"data.json\": {\"interval\": 45}}}\n");

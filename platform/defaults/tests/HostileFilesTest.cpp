@@ -74,7 +74,8 @@ TEST(FileDefaultsHostile, EachFileGetsAClearOutcomeAndIsNeverWrittenOver)
         EXPECT_TRUE(leftovers(path, ".tmp-*").isEmpty());
         if (c.outcome == Outcome::leftAlone) {
             EXPECT_EQ(fingerprint(path), before) << "never written over";
-            EXPECT_TRUE(suite.saveProblem()) << "and the failed save is reported";
+            ASSERT_TRUE(suite.saveProblem()) << "and the failed save is reported";
+            EXPECT_TRUE(suite.saveProblem()->contains(QString::fromStdString(c.reason))) << suite.saveProblem()->toStdString();
             continue;
         }
         EXPECT_FALSE(suite.saveProblem());
