@@ -1,9 +1,11 @@
 #include "platform/defaults/file/AtomicFile.hpp"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vorelo {
@@ -34,18 +36,37 @@ bool writeAll(int fd, const QByteArray &contents)
     return true;
 }
 
+// A new file named after pattern (its XXXXXX replaced) that the kernel creates with mode, less the
+// umask; mkstemp would always make it 0600.
+int createWithMode(QByteArray &pattern, mode_t mode)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const qsizetype at = pattern.lastIndexOf("XXXXXX");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (qsizetype i = 0; i < 6; ++i)
+            pattern[at + i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        const int fd = ::open(pattern.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 } // namespace
 
-bool replaceFileAtomically(const QString &path, const QByteArray &contents, QString *error)
+bool replaceFileAtomically(const QString &path, const QByteArray &contents, QString *error, FileAccess access)
 {
     const QFileInfo info(path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     QByteArray temp = folder + "/." + QFile::encodeName(info.fileName()) + ".tmp-XXXXXX";
 
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const int fd = access == FileAccess::ownerOnly ? ::mkostemp(temp.data(), O_CLOEXEC) : createWithMode(temp, 0666);
     if (fd < 0)
         return fail(error, QStringLiteral("cannot create a temporary file in ") + info.absolutePath());
+    struct stat old {};
+    if (access == FileAccess::document && ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777); // the replaced document keeps its mode
     const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     ::close(fd);
