@@ -1,5 +1,6 @@
 #include "widget/TodayWidgetView.hpp"
 
+#include "platform/fonts/EmojiText.hpp"
 #include "platform/fonts/FontStyles.hpp"
 #include "platform/texts/Texts.hpp"
 #include "widget/NextLine.hpp"
@@ -17,6 +18,13 @@ namespace vorelo {
 using namespace widgetstyle;
 
 namespace {
+
+// A caption with emoji: the emoji in colour at a legible size, the rest as the label draws text.
+void setEmojiText(QLabel *label, const QString &value)
+{
+    label->setTextFormat(Qt::RichText);
+    label->setText(EmojiText::richText(value, label->font().pointSizeF()));
+}
 
 // Counts come from another process's file: a damaged one must not overflow the difference.
 std::int64_t breaksToGoal(const tamble::WidgetSnapshot &snap)
@@ -53,9 +61,10 @@ void TodayWidgetView::smallLayout(const Clock &clock)
     top->addWidget(ring, 0, Qt::AlignTop);
     top->addStretch();
     if (snap.streak >= 1) {
-        auto *badge = new QLabel(text("🔥%lld", {qint64(snap.streak)}), this);
+        auto *badge = new QLabel(this);
         badge->setObjectName(QStringLiteral("streakBadge"));
         badge->setFont(FontStyles::font(TextStyle::caption, {FontWeight::bold}));
+        setEmojiText(badge, text("🔥%lld", {qint64(snap.streak)}));
         badge->setAccessibleName(text("%lld-day streak", {qint64(snap.streak)}));
         top->addWidget(badge, 0, Qt::AlignTop);
     }
@@ -91,17 +100,17 @@ void TodayWidgetView::mediumLayout(const Clock &clock)
 
     auto *footer = new QHBoxLayout;
     footer->setSpacing(10);
-    auto *streak = new QLabel(snap.streak < 1 ? text("No streak yet")
-                                              : text("🔥 %lld-day streak", {qint64(snap.streak)}),
-                              detailsBox);
+    auto *streak = new QLabel(detailsBox);
     streak->setObjectName(QStringLiteral("streakLine"));
     streak->setFont(FontStyles::font(TextStyle::caption));
+    setEmojiText(streak, snap.streak < 1 ? text("No streak yet") : text("🔥 %lld-day streak", {qint64(snap.streak)}));
     setForeground(streak, secondary(palette()));
     footer->addWidget(streak);
     if (snap.eyeGoal) {
-        auto *eye = new QLabel(text("👀 %lld/%lld", {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}), detailsBox);
+        auto *eye = new QLabel(detailsBox);
         eye->setObjectName(QStringLiteral("eyeLine"));
         eye->setFont(FontStyles::font(TextStyle::caption));
+        setEmojiText(eye, text("👀 %lld/%lld", {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}));
         setForeground(eye, secondary(palette()));
         eye->setAccessibleName(text("%lld of %lld eye breaks", {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}));
         footer->addWidget(eye);

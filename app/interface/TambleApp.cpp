@@ -2,6 +2,7 @@
 
 #include "app/controller/ReminderModel.hpp"
 #include "app/interface/AboutDialog.hpp"
+#include "app/interface/FocusFilterDialog.hpp"
 #include "app/interface/MenuBarItem.hpp"
 #include "app/interface/PanelView.hpp"
 #include "app/interface/PanelWindow.hpp"
@@ -40,6 +41,7 @@ PanelWindow &TambleApp::panelWindow()
             links.showSetup = [this] { options_.showSetup(*model_); };
         links.openUrl = options_.openUrl;
         links.showAbout = [this] { showAbout(); };
+        links.showFocusFilter = [this] { showFocusFilter(); };
         auto *panel = new PanelView(*model_, std::move(links));
         window_ = std::make_unique<PanelWindow>(panel);
         connect(panel, &PanelView::quitRequested, this, [] { QCoreApplication::quit(); });
@@ -58,6 +60,17 @@ void TambleApp::openPanel()
 void TambleApp::togglePanel()
 {
     panelWindow().toggleAt(item_->anchor());
+}
+
+void TambleApp::showFocusFilter()
+{
+    if (!focusFilter_) {
+        focusFilter_ = new FocusFilterDialog;
+        focusFilter_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    focusFilter_->show();
+    focusFilter_->raise();
+    focusFilter_->activateWindow();
 }
 
 void TambleApp::showAbout()

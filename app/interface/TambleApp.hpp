@@ -1,10 +1,12 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 namespace vorelo {
 
+class FocusFilterDialog;
 class MenuBarItem;
 class PanelWindow;
 class ReminderModel;
@@ -36,11 +38,14 @@ public:
 
 private:
     void showAbout();
+    // One window at a time, in front when asked for again.
+    void showFocusFilter();
 
     std::unique_ptr<ReminderModel> model_;
     Options options_;
     std::unique_ptr<PanelWindow> window_;
     std::unique_ptr<MenuBarItem> item_;
+    QPointer<FocusFilterDialog> focusFilter_;
 };
 
 } // namespace vorelo

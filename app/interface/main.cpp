@@ -36,7 +36,8 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorelo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vorelo"));
+    // No application display name: Qt would append it to every window title ("Neck and shoulders —
+    // Vorelo"), and each window already carries its own title.
     QApplication::setDesktopFileName(QStringLiteral(VORELO_APP_ID));
     QApplication::setWindowIcon(applicationIcon());
     // The panel and the break windows come and go; the application lives in the tray.

@@ -12,7 +12,8 @@ using TextArg = std::variant<qint64, QString>;
 
 // The application's text for an English key, in the user's language, with the placeholders filled
 // in order ("%1$lld"-style positions in translations pick their argument by number). Keys without a
-// translation come back in English.
+// translation come back in English: the key itself, or its Linux wording where the key names a
+// place of another desktop.
 QString text(const char *key, std::initializer_list<TextArg> args = {});
 
 // Fills the placeholders of an already localized format the way text() does.

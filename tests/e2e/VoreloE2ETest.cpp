@@ -1,3 +1,4 @@
+#include "kit/BreakRoutines.hpp"
 #include "kit/IcuCalendar.hpp"
 #include "kit/ReminderSettings.hpp"
 #include "kit/Stats.hpp"
@@ -99,6 +100,15 @@ TEST_F(VoreloEndToEnd, SecondLaunchOpensThePanelAndSigtermSavesTheStatistics)
     waitFor([] { return false; }, 1000); // let it paint
     desktop->screenshot("panel");
     EXPECT_TRUE(app->running());
+
+    // A guided break's window carries its routine's title and nothing appended to it.
+    Subprocess startBreak({desktop->vorelo().string(), "--action", "start-break"});
+    ASSERT_TRUE(waitFor([&] { return !startBreak.running(); }, 60'000)) << "the action did not return";
+    EXPECT_EQ(startBreak.stop(), 0);
+    const QString routine = QString::fromStdString(tamble::BreakRoutines::next(std::nullopt).title);
+    EXPECT_TRUE(waitFor([&] { return desktop->windowTitled(routine); }, 20'000)) << routine.toStdString();
+    waitFor([] { return false; }, 500); // let it paint
+    desktop->screenshot("guided-break");
 
     // Nothing forces a save before 30 ticks; the orderly end does.
     EXPECT_FALSE(desktop->storedData("stats.v1"));

@@ -8,6 +8,7 @@
 #include "app/controller/tests/windows/ManualTimerSource.hpp"
 #include "app/controller/tests/windows/WindowTesting.hpp"
 #include "kit/BreakRoutines.hpp"
+#include "tests/support/Palettes.hpp"
 
 #include <QDir>
 #include <QPixmap>
@@ -35,32 +36,36 @@ void save(QWidget *window, const QString &name)
 
 TEST(RenderViews, BreakFlowWindows)
 {
-    testing::ManualTimerSource timers;
-    DesktopBreakWindows windows(&timers);
+    for (const bool dark : {false, true}) {
+        testing::ScopedPalette palette(dark ? testing::darkPalette() : testing::lightPalette());
+        const QString theme = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        testing::ManualTimerSource timers;
+        DesktopBreakWindows windows(&timers);
 
-    windows.showBreak(tamble::BreakRoutines::all().front(), [](bool, qint64) {});
-    for (auto *view : windows.breakPanel()->findChildren<BreakView *>())
-        view->setReduceMotion(true);
-    timers.advanceSeconds(6);
-    save(windows.breakPanel(), "break-panel");
+        windows.showBreak(tamble::BreakRoutines::all().front(), [](bool, qint64) {});
+        for (auto *view : windows.breakPanel()->findChildren<BreakView *>())
+            view->setReduceMotion(true);
+        timers.advanceSeconds(6);
+        save(windows.breakPanel(), "break-panel" + theme);
 
-    windows.showOverlays("You've been sitting for 45 minutes. Stand up, stretch, look away from the screen.",
-                         [] {}, [] {}, [] {});
-    save(windows.overlays().front(), "overlay");
+        windows.showOverlays("You've been sitting for 45 minutes. Stand up, stretch, look away from the screen.",
+                             [] {}, [] {}, [] {});
+        save(windows.overlays().front(), "overlay" + theme);
 
-    windows.closeAll();
-    windows.showPrompt("Time to stand up", "You've been sitting for 45 minutes.",
-                       {{"Start 1-min break", [] {}}, {"I stood up", [] {}}, {"Snooze", [] {}}});
-    save(windows.prompt(), "prompt");
+        windows.closeAll();
+        windows.showPrompt("Time to stand up", "You've been sitting for 45 minutes.",
+                           {{"Start 1-min break", [] {}}, {"I stood up", [] {}}, {"Snooze", [] {}}});
+        save(windows.prompt(), "prompt" + theme);
 
-    windows.showEyeBreak(20, [](bool) {});
-    for (auto *view : windows.eyePanel()->findChildren<EyeBreakView *>())
-        view->setReduceMotion(true);
-    timers.advanceSeconds(7);
-    save(windows.eyePanel(), "eye-break");
+        windows.showEyeBreak(20, [](bool) {});
+        for (auto *view : windows.eyePanel()->findChildren<EyeBreakView *>())
+            view->setReduceMotion(true);
+        timers.advanceSeconds(7);
+        save(windows.eyePanel(), "eye-break" + theme);
 
-    windows.closeAll();
-    testing::flushDeletes();
+        windows.closeAll();
+        testing::flushDeletes();
+    }
 }
 
 class RenderOnboarding : public testing::ModelFixture {};
@@ -78,6 +83,10 @@ TEST_F(RenderOnboarding, EveryPage)
         save(desktop.setupWindow(), QStringLiteral("welcome-page-%1").arg(page));
         view->goOn();
     }
+    // The last page again after the desktop turned dark.
+    testing::ScopedPalette dark(testing::darkPalette());
+    QCoreApplication::processEvents();
+    save(desktop.setupWindow(), QStringLiteral("welcome-page-3-dark"));
 }
 
 } // namespace
