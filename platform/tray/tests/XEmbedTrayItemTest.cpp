@@ -123,21 +123,25 @@ TEST_P(XEmbedTrayItemTest, DrawsForItsSlotInAColourForThePanel)
     // The tray makes the slot as tall as its panel (less a border); the icon is drawn for it.
     EXPECT_EQ(shown->slot.height(), c.height - 2);
 
-    std::this_thread::sleep_for(300ms); // the last repaint reaches the screen
+    // The square drawn for the slot's short side shows at its own size, not scaled into the slot,
+    // once the repaint in the chosen colour has reached the screen.
     const QRect slot(shown->at, shown->slot);
-    const QImage shot = x.screenshot(slot);
+    const int side = std::min(slot.width(), slot.height()) - 4;
+    const auto inked = [&](const QImage &shot) {
+        int count = 0;
+        for (int col = 0; col < shot.width(); ++col)
+            count += near(shot.pixelColor(col, slot.height() / 2), QColor(QString::fromLatin1(c.foreground))) ? 1 : 0;
+        return count;
+    };
+    QImage shot = x.screenshot(slot);
+    for (const auto until = std::chrono::steady_clock::now() + 10s;
+         inked(shot) != side && std::chrono::steady_clock::now() < until; shot = x.screenshot(slot))
+        std::this_thread::sleep_for(20ms); // polling the screen: X tells no one when another client paints
     ASSERT_FALSE(shot.isNull());
     const QString folder = qEnvironmentVariable("VORELO_BUILD_DIR", QDir::tempPath()) + "/tray-previews";
     QDir().mkpath(folder);
     shot.scaled(shot.size() * 8).save(folder + "/xembed-" + c.name + ".png");
-
-    // The square drawn for the slot's short side shows at its own size, not scaled into the slot.
-    const int side = std::min(slot.width(), slot.height()) - 4;
-    const int row = slot.height() / 2;
-    int inked = 0;
-    for (int col = 0; col < shot.width(); ++col)
-        inked += near(shot.pixelColor(col, row), QColor(QString::fromLatin1(c.foreground))) ? 1 : 0;
-    EXPECT_EQ(inked, side);
+    EXPECT_EQ(inked(shot), side);
     EXPECT_TRUE(near(shot.pixelColor(0, 0), QColor(QString::fromLatin1(c.tint).replace("0x", "#"))))
         << "the panel shows in the corner: " << shot.pixelColor(0, 0).name().toStdString();
 }
