@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -123,6 +125,85 @@ TEST_F(VoreloEndToEnd, IgnoredReminderEscalatesToAFullScreenBreak)
     waitFor([] { return false; }, 1500); // the overlay fades in
     desktop->screenshot("overlay");
 }
+
+// The tray icon in an XEmbed tray, which shows no text: the countdown's minutes inside a ring, drawn
+// for the tray's slot and in a colour that stands out on the panel.
+struct PanelCase {
+    const char *name;
+    const char *tint;
+};
+
+class TrayEndToEnd : public ::testing::TestWithParam<PanelCase> {};
+
+double luminance(const QColor &c)
+{
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Pixels that stand out from the panel (contrast 3:1 or more) inside area.
+QRect inkBox(const QImage &shot, const QRect &area, const QColor &panel)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (contrast(shot.pixelColor(x, y), panel) >= 3)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_P(TrayEndToEnd, TheCountdownIsLegibleInTheTraySlot)
+{
+    const PanelCase &c = GetParam();
+    if (!VirtualDisplay::available() || !haveProgram("trayer") || !haveProgram("dbus-daemon"))
+        GTEST_SKIP() << "needs Xvfb, trayer and dbus-daemon";
+    Desktop desktop(c.tint);
+    desktop.storeDefaults({{"settings", settingsJson([](auto &s) {
+                               s.menuBarDisplay = tamble::ReminderSettings::MenuBarDisplay::countdown;
+                               s.intervalMinutes = 45;
+                           })}},
+                          true);
+    auto app = desktop.launch();
+    std::optional<Desktop::TrayIcon> icon;
+    ASSERT_TRUE(waitFor([&] { return (icon = desktop.trayIcon()).has_value(); }, 60'000)) << "no icon in the tray";
+    EXPECT_EQ(icon->window.size(), icon->slot.size()) << "the icon fills the slot the tray made";
+
+    const QColor panel(QString::fromLatin1(c.tint).replace(QStringLiteral("0x"), QStringLiteral("#")));
+    const int side = std::min(icon->window.width(), icon->window.height());
+    const int inner = side * 55 / 100;
+    const QRect middle(icon->window.width() / 2 - inner / 2, icon->window.height() / 2 - inner / 2, inner, inner);
+    QImage shot;
+    // The icon is drawn again once the colour of the panel is known.
+    const bool legible = waitFor(
+        [&] {
+            shot = desktop.grab(icon->window);
+            const QRect digits = inkBox(shot, middle, panel);
+            return !digits.isEmpty() && digits.height() * 100 >= side * 36
+                   && inkBox(shot, shot.rect(), panel).height() >= side * 3 / 4;
+        },
+        20'000);
+    const auto folder = std::filesystem::path(qEnvironmentVariable("VORELO_BUILD_DIR").toStdString()) / "e2e";
+    std::filesystem::create_directories(folder);
+    const QRect around = icon->slot.adjusted(-8, -2, 8, 2);
+    desktop.grab(around).scaled(around.size() * 6).save(QString::fromStdString((folder / ("tray-" + std::string(c.name) + ".png")).string()));
+    EXPECT_TRUE(legible) << "minutes not legible in the " << side << " px slot";
+
+    double best = 1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            best = std::max(best, contrast(shot.pixelColor(x, y), panel));
+    EXPECT_GE(best, 7) << "the glyph hardly stands out on the panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, TrayEndToEnd,
+                         ::testing::Values(PanelCase{"dark", "0x1c1c1c"}, PanelCase{"light", "0xececec"}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace vorelo::testing
