@@ -182,7 +182,8 @@ std::optional<Desktop::TrayIcon> Desktop::trayIcon() const
             for (const xcb_window_t icon : children(socket)) {
                 const auto window = placeOf(icon);
                 const auto slot = placeOf(socket);
-                if (window && slot && window->width() > 1) {
+                // A socket starts at 1 x 1 and gets its size once the icon is docked.
+                if (window && slot && slot->width() > 1 && window->width() > 1) {
                     found = TrayIcon{*window, *slot};
                     return true;
                 }

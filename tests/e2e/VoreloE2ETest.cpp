@@ -172,25 +172,39 @@ TEST_P(TrayEndToEnd, TheCountdownIsLegibleInTheTraySlot)
     auto app = desktop.launch();
     std::optional<Desktop::TrayIcon> icon;
     ASSERT_TRUE(waitFor([&] { return (icon = desktop.trayIcon()).has_value(); }, 60'000)) << "no icon in the tray";
-    EXPECT_EQ(icon->window.size(), icon->slot.size()) << "the icon fills the slot the tray made";
 
     const QColor panel(QString::fromLatin1(c.tint).replace(QStringLiteral("0x"), QStringLiteral("#")));
-    const int side = std::min(icon->window.width(), icon->window.height());
-    const int inner = side * 55 / 100;
-    const QRect middle(icon->window.width() / 2 - inner / 2, icon->window.height() / 2 - inner / 2, inner, inner);
     QImage shot;
-    // The icon is drawn again once the colour of the panel is known.
+    // Mostly the panel shows around the glyph: drawn in a colour for this panel, not on a disc of
+    // its own as for panels of unknown colour (the first frame, before the panel is looked at).
+    const auto panelShare = [&] {
+        int near = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                near += contrast(shot.pixelColor(x, y), panel) < 1.2 ? 1 : 0;
+        return double(near) / (shot.width() * shot.height());
+    };
+    int side = 0;
+    // The tray lays its icons out again as they come, so the icon is looked up each time.
     const bool legible = waitFor(
         [&] {
+            icon = desktop.trayIcon();
+            if (!icon)
+                return false;
             shot = desktop.grab(icon->window);
+            side = std::min(icon->window.width(), icon->window.height());
+            const int inner = side * 55 / 100;
+            const QRect middle(icon->window.width() / 2 - inner / 2, icon->window.height() / 2 - inner / 2, inner, inner);
             const QRect digits = inkBox(shot, middle, panel);
-            return !digits.isEmpty() && digits.height() * 100 >= side * 36
-                   && inkBox(shot, shot.rect(), panel).height() >= side * 3 / 4;
+            return icon->window.size() == icon->slot.size() && !digits.isEmpty() && digits.height() * 100 >= side * 36
+                   && inkBox(shot, shot.rect(), panel).height() >= side * 3 / 4 && panelShare() >= 0.55;
         },
         20'000);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->window.size(), icon->slot.size()) << "the icon fills the slot the tray made";
     const auto folder = std::filesystem::path(qEnvironmentVariable("VORELO_BUILD_DIR").toStdString()) / "e2e";
     std::filesystem::create_directories(folder);
-    const QRect around = icon->slot.adjusted(-8, -2, 8, 2);
+    const QRect around = icon->slot.adjusted(-8, -4, 8, 4) & QRect(0, 0, 1280, 800);
     desktop.grab(around).scaled(around.size() * 6).save(QString::fromStdString((folder / ("tray-" + std::string(c.name) + ".png")).string()));
     EXPECT_TRUE(legible) << "minutes not legible in the " << side << " px slot";
 

@@ -84,24 +84,15 @@ std::optional<QColor> PanelColors::trayForeground(xcb_connection_t *c, int scree
                            int(std::min<quint32>(values[2], 0xffff) >> 8));
 }
 
-std::optional<QColor> PanelColors::backgroundBehind(xcb_connection_t *c, int screenNumber, const QRect &iconGlobal)
+std::optional<QColor> PanelColors::backgroundBehind(xcb_connection_t *c, int screenNumber, xcb_window_t window)
 {
     xcb_screen_t *screen = screenOf(c, screenNumber);
-    if (!screen || iconGlobal.isEmpty())
+    if (!screen || window == XCB_WINDOW_NONE)
         return std::nullopt;
-    // The deepest window under the icon's centre is the icon's own.
-    const QPoint centre = iconGlobal.center();
-    xcb_window_t window = screen->root;
-    for (int depth = 0; depth < 16; ++depth) {
-        Reply<xcb_translate_coordinates_reply_t> hit(xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, screen->root, window, int16_t(centre.x()), int16_t(centre.y())), nullptr));
-        if (!hit || hit->child == XCB_WINDOW_NONE)
-            break;
-        window = hit->child;
-    }
     Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-    if (window == screen->root || !geometry || geometry->width != iconGlobal.width()
-        || geometry->height != iconGlobal.height() || geometry->depth == 32)
+    // Until the tray takes the icon in, its window stands alone on the root.
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!geometry || geometry->depth == 32 || !tree || tree->parent == screen->root)
         return std::nullopt;
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));

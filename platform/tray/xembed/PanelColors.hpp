@@ -1,6 +1,5 @@
 #pragma once
 #include <QColor>
-#include <QRect>
 #include <optional>
 #include <xcb/xcb.h>
 
@@ -13,9 +12,9 @@ public:
 
     // The icon colour the tray asks for (_NET_SYSTEM_TRAY_COLORS), when it sets one.
     static std::optional<QColor> trayForeground(xcb_connection_t *c, int screen);
-    // The panel's colour seen through the corner of the icon window at iconGlobal (native pixels).
-    // Only a tray without an alpha visual shows its background there; none otherwise.
-    static std::optional<QColor> backgroundBehind(xcb_connection_t *c, int screen, const QRect &iconGlobal);
+    // The panel's colour seen through the top-left corner of the icon's window, which the icon
+    // leaves clear. Only a tray without an alpha visual shows its background there; none otherwise.
+    static std::optional<QColor> backgroundBehind(xcb_connection_t *c, int screen, xcb_window_t icon);
     // An icon colour that stands out on this background.
     static QColor foregroundOn(const QColor &background);
     // The X screen of the default display (DISPLAY's ".n").

@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
+#include <QWidget>
 
 namespace vorelo {
 
@@ -21,8 +22,11 @@ void SlotIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode, QI
     const QImage image = draw(rect.size(), ratio);
     if (!image.isNull())
         painter->drawImage(QRectF(rect), image, QRectF(image.rect()));
-    if (state_->painted)
-        state_->painted(rect.size());
+    if (state_->painted) {
+        // Qt's tray icon paints on its own window, the one the tray embeds.
+        const auto *widget = dynamic_cast<const QWidget *>(painter->device());
+        state_->painted(rect.size(), widget && widget->testAttribute(Qt::WA_WState_Created) ? widget->winId() : WId(0));
+    }
 }
 
 QPixmap SlotIconEngine::pixmap(const QSize &size, QIcon::Mode, QIcon::State)

@@ -2,6 +2,7 @@
 #include "platform/tray/TrayItem.hpp"
 
 #include <QIconEngine>
+#include <QtGui/qwindowdefs.h>
 #include <functional>
 #include <memory>
 
@@ -14,8 +15,8 @@ public:
     struct State {
         TrayFace face;
         std::optional<QColor> foreground;
-        // Told the size of every slot painted.
-        std::function<void(QSize)> painted;
+        // Told the size of every slot painted, and the window it was painted on (0 if none).
+        std::function<void(QSize, WId)> painted;
     };
 
     explicit SlotIconEngine(std::shared_ptr<State> state);

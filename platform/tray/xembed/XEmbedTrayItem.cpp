@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -21,7 +20,7 @@ xcb_connection_t *x11Connection()
 XEmbedTrayItem::XEmbedTrayItem(QObject *parent)
     : TrayItem(parent), state_(std::make_shared<SlotIconEngine::State>()), tray_(new QSystemTrayIcon(this))
 {
-    state_->painted = [this](QSize slot) { painted(slot); };
+    state_->painted = [this](QSize slot, WId window) { painted(slot, window); };
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick
             || reason == QSystemTrayIcon::Context)
@@ -54,10 +53,11 @@ void XEmbedTrayItem::refresh()
     tray_->setIcon(QIcon(new SlotIconEngine(state_)));
 }
 
-void XEmbedTrayItem::painted(QSize slot)
+void XEmbedTrayItem::painted(QSize slot, WId window)
 {
-    if (slot != slot_) {
+    if (slot != slot_ || window != window_) {
         slot_ = slot;
+        window_ = window;
         coloursDue_ = true;
     }
     if (coloursDue_) {
@@ -74,13 +74,14 @@ void XEmbedTrayItem::learnColours()
         return;
     const int screen = PanelColors::defaultScreen();
     std::optional<QColor> foreground = PanelColors::trayForeground(c, screen);
-    if (!foreground) {
-        const qreal ratio = qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->devicePixelRatio() : 1.0;
-        const QRect global = tray_->geometry();
-        const QRect native(global.topLeft() * ratio, global.size() * ratio);
-        if (const auto background = PanelColors::backgroundBehind(c, screen, native))
+    if (!foreground && window_) {
+        if (const auto background = PanelColors::backgroundBehind(c, screen, xcb_window_t(window_)))
             foreground = PanelColors::foregroundOn(*background);
     }
+    // Nothing learnt (the icon not docked yet, or the tray blends icons itself): look again when
+    // it is next painted, which docking brings about.
+    if (!foreground)
+        coloursDue_ = true;
     if (foreground == state_->foreground)
         return;
     state_->foreground = foreground;

@@ -27,13 +27,14 @@ public:
     std::optional<QColor> foreground() const { return state_->foreground; }
 
 private:
-    void painted(QSize slot);
+    void painted(QSize slot, WId window);
     void learnColours();
     void refresh();
 
     std::shared_ptr<SlotIconEngine::State> state_;
     QSystemTrayIcon *tray_;
     QSize slot_;
+    WId window_ = 0;
     bool coloursDue_ = true;
 };
 
