@@ -140,8 +140,14 @@ TEST(BusyDetector, WindowCoversAScreenWithinOnePoint)
     const std::vector<Case> cases = {
         {"exactly the screen", {kPlayerPid, 0, QSizeF(1920, 1080)}, true},
         {"half a point narrower", {kPlayerPid, 0, QSizeF(1919.5, 1080)}, true},
+        {"half a point shorter", {kPlayerPid, 0, QSizeF(1920, 1079.5)}, true},
+        {"just under a point off both ways", {kPlayerPid, 0, QSizeF(1920.99, 1079.01)}, true},
+        {"a whole point narrower", {kPlayerPid, 0, QSizeF(1919, 1080)}, false},
+        {"a whole point wider", {kPlayerPid, 0, QSizeF(1921, 1080)}, false},
         {"1.1 points narrower", {kPlayerPid, 0, QSizeF(1918.9, 1080)}, false},
+        {"a whole point shorter", {kPlayerPid, 0, QSizeF(1920, 1079)}, false},
         {"a whole point taller", {kPlayerPid, 0, QSizeF(1920, 1081)}, false},
+        {"one screen's width, the other's height", {kPlayerPid, 0, QSizeF(1920, 800)}, false},
         {"the size of the other screen", {kPlayerPid, 0, QSizeF(1280, 800)}, true},
         {"another process", {kPlayerPid + 1, 0, QSizeF(1920, 1080)}, false},
         {"an always-on-top layer", {kPlayerPid, 3, QSizeF(1920, 1080)}, false},
@@ -176,6 +182,33 @@ TEST(BusyDetector, FullScreenCountsOnlyForTheFrontmostOtherApplication)
         f.windows->frontmost = c.front;
         f.windows->windows = {WindowInfo{kOwnPid, 0, QSizeF(1920, 1080)}, WindowInfo{kPlayerPid, 0, QSizeF(1920, 1080)}};
         EXPECT_EQ(f.detector->isFrontmostAppFullScreen(), c.fullScreen);
+    }
+}
+
+TEST(BusyDetector, ACompositorsOwnScreenSizesComeBeforeTheApplications)
+{
+    // A compositor reports logical sizes; the application's screens (1920 x 1080, 2560 x 1440) are
+    // then not the measure.
+    Fixture f;
+    f.windows->frontmost = FrontmostApplication{kPlayerPid, false};
+    f.windows->windows = {WindowInfo{kPlayerPid, 0, QSizeF(1280, 720)}};
+    EXPECT_FALSE(f.detector->isFrontmostAppFullScreen());
+    f.windows->sizes = std::vector<QSizeF>{QSizeF(1280, 720)};
+    EXPECT_TRUE(f.detector->isFrontmostAppFullScreen());
+    f.windows->windows = {WindowInfo{kPlayerPid, 0, QSizeF(1920, 1080)}};
+    EXPECT_FALSE(f.detector->isFrontmostAppFullScreen());
+}
+
+TEST(BusyDetector, AnotherProgramsIdleInhibitorCountsAsFullScreenWhereNoWindowsAreTold)
+{
+    for (bool held : {false, true}) {
+        BusyDetector::Probes p;
+        auto *inhibitors = new StubIdleInhibitors;
+        inhibitors->held = held;
+        p.inhibitors.reset(inhibitors);
+        BusyDetector detector(std::move(p));
+        EXPECT_EQ(detector.isFrontmostAppFullScreen(), held);
+        EXPECT_EQ(detector.busyReason(holds(true, false), kNow).has_value(), held);
     }
 }
 
