@@ -84,8 +84,15 @@ void TodayWidgetView::mediumLayout(const Clock &clock)
     ring->setFixedSize(84, 84);
     row->addWidget(ring, 0, Qt::AlignVCenter);
 
-    // Centred as a block beside the ring.
-    auto *detailsBox = new QWidget(this);
+    // The details, as one block of leading-aligned lines, stand in the middle of the width the ring
+    // leaves, so the family uses its whole width however short the lines are.
+    auto *detailsArea = new QWidget(this);
+    detailsArea->setObjectName(QStringLiteral("mediumDetailsArea"));
+    auto *centred = new QHBoxLayout(detailsArea);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->setSpacing(0);
+    auto *detailsBox = new QWidget(detailsArea);
+    detailsBox->setObjectName(QStringLiteral("mediumDetails"));
     auto *details = new QVBoxLayout(detailsBox);
     details->setContentsMargins(0, 0, 0, 0);
     details->setSpacing(6);
@@ -118,8 +125,10 @@ void TodayWidgetView::mediumLayout(const Clock &clock)
     footer->addStretch();
     details->addLayout(footer);
 
-    row->addWidget(detailsBox, 0, Qt::AlignVCenter);
-    row->addStretch();
+    centred->addStretch(1);
+    centred->addWidget(detailsBox, 0, Qt::AlignVCenter);
+    centred->addStretch(1);
+    row->addWidget(detailsArea, 1);
 }
 
 void TodayWidgetView::paintEvent(QPaintEvent *)

@@ -6,6 +6,7 @@
 #include "app/interface/MenuBarItem.hpp"
 #include "app/interface/PanelView.hpp"
 #include "app/interface/PanelWindow.hpp"
+#include "platform/tray/TrayItem.hpp"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -16,7 +17,8 @@ namespace vorelo {
 TambleApp::TambleApp(std::unique_ptr<ReminderModel> model, Options options, QObject *parent)
     : QObject(parent), model_(std::move(model)), options_(std::move(options))
 {
-    item_ = std::make_unique<MenuBarItem>(*model_);
+    Q_ASSERT(options_.makeTray);
+    item_ = std::make_unique<MenuBarItem>(*model_, options_.makeTray());
     connect(item_.get(), &MenuBarItem::clicked, this, &TambleApp::togglePanel);
 
     // The welcome task: a first launch opens the welcome window shortly after start.

@@ -10,6 +10,7 @@ class FocusFilterDialog;
 class MenuBarItem;
 class PanelWindow;
 class ReminderModel;
+class TrayItem;
 
 // The application: it owns the one controller for the life of the process, shows the menu-bar
 // item with its panel, and at launch opens the first-run welcome window unless onboarding was
@@ -21,6 +22,8 @@ public:
         // Opens (or brings forward) the first-run welcome window.
         std::function<void(ReminderModel &)> showSetup;
         std::function<void(const QString &url)> openUrl;
+        // Makes the tray item (the desktop's own, or a double in tests).
+        std::function<std::unique_ptr<TrayItem>()> makeTray;
         // How long after launch the welcome window opens.
         int welcomeDelayMs = 600;
     };

@@ -18,6 +18,7 @@
 #include "platform/notifications/freedesktop/FreedesktopNotificationCenter.hpp"
 #include "platform/session/linux/LinuxSessionEvents.hpp"
 #include "platform/session/termination/QuitOnSignals.hpp"
+#include "platform/tray/SystemTrayItem.hpp"
 #include "platform/widgetcenter/dbus/DBusWidgetCenter.hpp"
 
 #include <QApplication>
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
     notificationOptions.appName = QStringLiteral("Vorelo");
     notificationOptions.desktopEntry = appId;
     notificationOptions.appIcon = appId;
+    notificationOptions.shownRecord = FreedesktopNotificationCenter::standardShownRecord();
     services.notificationCenter = std::make_unique<FreedesktopNotificationCenter>(bus, notificationOptions);
     services.windows = std::make_unique<DesktopBreakWindows>();
     services.loginItem = std::make_unique<AutostartLoginItem>(
@@ -89,6 +91,10 @@ int main(int argc, char **argv)
     TambleApp::Options options;
     options.openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
     options.showSetup = [](ReminderModel &model) { model.windows().showSetup(model); };
+    options.makeTray = [bus, appId]() -> std::unique_ptr<TrayItem> {
+        return std::make_unique<SystemTrayItem>(
+            bus, SystemTrayItem::Options{appId, QStringLiteral("Vorelo"), qEnvironmentVariable("XDG_CURRENT_DESKTOP")});
+    };
     TambleApp tamble(std::make_unique<ReminderModel>(std::move(services)), std::move(options));
     FocusFilterHost focusFilter(bus);
 

@@ -166,6 +166,33 @@ TEST_F(ViewsTest, MediumStreakAndEyeLines)
     EXPECT_EQ(labelText(*without, "streakLine"), "No streak yet");
 }
 
+// The medium family uses its width: the ring at the leading edge, the details in the middle of the
+// rest, with or without the eye line.
+TEST_F(ViewsTest, MediumIsLaidOutAcrossItsWidth)
+{
+    for (const bool eyes : {true, false}) {
+        WidgetSnapshot s = snap();
+        if (!eyes)
+            s.eyeGoal.reset();
+        auto v = view(s);
+        v->resize(DesktopWindow::familySize(WidgetFamily::systemMedium));
+        v->show();
+        QApplication::processEvents();
+        const auto *ring = v->findChild<Ring *>();
+        const auto *details = v->findChild<QWidget *>("mediumDetails");
+        ASSERT_TRUE(ring && details);
+        const QRect block(details->mapTo(v.get(), QPoint(0, 0)), details->size());
+        EXPECT_EQ(ring->geometry().left(), 16);
+        const int before = block.left() - (ring->geometry().right() + 1);
+        const int after = v->width() - 16 - (block.right() + 1);
+        EXPECT_GE(before, 16) << "spacing 16 after the ring";
+        EXPECT_LE(std::abs((before - 16) - after), 1) << "the details stand in the middle of the rest";
+        EXPECT_LE(after, (v->width() - 32) / 4) << "no empty third at the trailing edge";
+        for (const auto *label : details->findChildren<QLabel *>())
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
+}
+
 struct CaptionCase {
     const char *label;
     const char *caption;
