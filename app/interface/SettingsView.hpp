@@ -26,6 +26,8 @@ public:
         std::function<void(const QString &url)> openUrl;
         // Shows the About dialog.
         std::function<void()> showAbout;
+        // Opens the window of the maker's other apps; the link is left out without it.
+        std::function<void()> showMoreApps;
     };
 
     SettingsView(ReminderModel &model, Links links, QWidget *parent = nullptr);

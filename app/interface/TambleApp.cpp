@@ -5,6 +5,7 @@
 #include "app/interface/MenuBarItem.hpp"
 #include "app/interface/PanelView.hpp"
 #include "app/interface/PanelWindow.hpp"
+#include "bramble/window/MoreAppsView.hpp"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -40,6 +41,7 @@ PanelWindow &TambleApp::panelWindow()
             links.showSetup = [this] { options_.showSetup(*model_); };
         links.openUrl = options_.openUrl;
         links.showAbout = [this] { showAbout(); };
+        links.showMoreApps = [] { bramble::MoreAppsView::show(); };
         auto *panel = new PanelView(*model_, std::move(links));
         window_ = std::make_unique<PanelWindow>(panel);
         connect(panel, &PanelView::quitRequested, this, [] { QCoreApplication::quit(); });
