@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -125,18 +126,31 @@ QSize CatalogueRow::minimumSizeHint() const
     return {kInsetX * 2 + iconSide + spacing * 2 + kArrowSide + 40, iconSide + 2 * (kInsetY + kPadding)};
 }
 
+void CatalogueRow::focusInEvent(QFocusEvent *event)
+{
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void CatalogueRow::focusOutEvent(QFocusEvent *event)
+{
+    keyboardFocus_ = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
 void CatalogueRow::paintEvent(QPaintEvent *)
 {
     const Geometry g = layout(width());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
 
-    if (isDown() || underMouse() || hasFocus()) {
+    const bool ring = hasFocus() && keyboardFocus_;
+    if (isDown() || underMouse() || ring) {
         QColor wash = palette().color(QPalette::Text);
         wash.setAlphaF(isDown() ? 0.12 : 0.05);
         p.fillRect(rect(), wash);
     }
-    if (hasFocus()) {
+    if (ring) {
         QPen focus(palette().color(QPalette::Highlight), 2);
         p.setPen(focus);
         p.setBrush(Qt::NoBrush);

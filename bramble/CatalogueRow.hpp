@@ -28,6 +28,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     struct Geometry;
@@ -37,6 +39,8 @@ private:
     QColor tint_;
     QString title_;
     QString detail_;
+    // The ring shows for keyboard focus only, not for the row a window opens on or a click.
+    bool keyboardFocus_ = false;
 };
 
 } // namespace bramble

@@ -269,7 +269,7 @@ TEST_F(LoaderTest, OnlyPlainShortHeadersAreStored)
 
 TEST_F(LoaderTest, BadBodiesAndSilentServersFailTheEndpoint)
 {
-    const MoreAppsLoader l = loader(800);
+    const MoreAppsLoader l = loader(2500);
     answer(kCurrent, ok(QByteArray(300000, ' ')));
     answer(kLegacy, ok(QByteArray("{\"schema\":1,\"apps\":[{\"id\":\"x\"")));
     EXPECT_FALSE(l.refresh());

@@ -8,6 +8,7 @@
 #include "bramble/window/MoreAppsView.hpp"
 #include "platform/symbols/Symbols.hpp"
 #include "tests/support/TempHome.hpp"
+#include "tests/support/WaitFor.hpp"
 
 #include <QAccessible>
 #include <QLabel>
@@ -217,11 +218,16 @@ TEST(MoreAppsView, OneWindowMadeOnceAndHiddenOnClose)
     EXPECT_FALSE(window.findChild<CatalogueRow *>(QStringLiteral("row-vorelo")));
 
     MoreAppsList *list = &window.listView().list();
+    // Each show refreshes off the main thread; the daily rule keeps it from the network.
+    const auto settled = [list] { return vorelo::testing::waitFor([list] { return !list->isRefreshing(); }); };
+    ASSERT_TRUE(settled());
     window.close();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(&MoreAppsView::show(), &window);
     EXPECT_EQ(&window.listView().list(), list);
     EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(standard.loadLocal().second, MoreAppsSource::bundled); // nothing fetched, nothing cached
     window.close();
 }
 
