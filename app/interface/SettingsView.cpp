@@ -233,6 +233,9 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
     form->addLayout(linkRows_);
     if (links_.showSetup)
         addLink(text("Run first-time setup again"), "setupLink", {}, [this] { links_.showSetup(); });
+    if (links_.showMoreApps)
+        addLink(text("More Mac apps…"), "moreAppsLink", text("Opens a list of other Mac apps from the same developer"),
+                [this] { links_.showMoreApps(); });
     addLink(text("Help and support…"), "supportLink", text("Opens the Vorelo support page in your browser"), [this] {
         if (links_.openUrl)
             links_.openUrl(supportUrl());

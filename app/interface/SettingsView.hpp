@@ -29,6 +29,8 @@ public:
         std::function<void()> showAbout;
         // Opens the Focus filter's settings; the caption's link to them is left out without it.
         std::function<void()> showFocusFilter;
+        // Opens the window of the maker's other apps; the link is left out without it.
+        std::function<void()> showMoreApps;
     };
 
     // The tab's height: the column scrolls beyond it.

@@ -7,6 +7,7 @@
 #include "app/interface/PanelView.hpp"
 #include "app/interface/PanelWindow.hpp"
 #include "platform/tray/TrayItem.hpp"
+#include "bramble/window/MoreAppsView.hpp"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -44,6 +45,7 @@ PanelWindow &TambleApp::panelWindow()
         links.openUrl = options_.openUrl;
         links.showAbout = [this] { showAbout(); };
         links.showFocusFilter = [this] { showFocusFilter(); };
+        links.showMoreApps = [] { bramble::MoreAppsView::show(); };
         auto *panel = new PanelView(*model_, std::move(links));
         window_ = std::make_unique<PanelWindow>(panel);
         connect(panel, &PanelView::quitRequested, this, [] { QCoreApplication::quit(); });

@@ -205,8 +205,9 @@ TEST(SettingsView, ButtonsAndLinks)
     s.eyeBreaks = s.escalate = true;
     f.storeSettings(s);
     QStringList opened;
-    int setups = 0, abouts = 0;
-    SettingsView view(f.model(), {[&] { ++setups; }, [&](const QString &url) { opened << url; }, [&] { ++abouts; }});
+    int setups = 0, abouts = 0, moreApps = 0;
+    SettingsView view(f.model(), {[&] { ++setups; }, [&](const QString &url) { opened << url; }, [&] { ++abouts; },
+                                  [&] { ++moreApps; }});
 
     child<QPushButton>(view, "tryEyeBreak")->click();
     ASSERT_EQ(f.windows->count("showEyeBreak"), 1);
@@ -220,14 +221,20 @@ TEST(SettingsView, ButtonsAndLinks)
     child<QPushButton>(view, "setupLink")->click();
     child<QPushButton>(view, "supportLink")->click();
     child<QPushButton>(view, "aboutLink")->click();
+    child<QPushButton>(view, "moreAppsLink")->click();
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(abouts, 1);
+    EXPECT_EQ(moreApps, 1);
+    EXPECT_EQ(child<QPushButton>(view, "moreAppsLink")->text(), QStringLiteral("More apps…"));
+    EXPECT_EQ(child<QPushButton>(view, "moreAppsLink")->accessibleDescription(),
+              QStringLiteral("Opens a list of other apps from the same developer"));
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://" VORELO_SITE_HOST "/mac-apps/vorelo/support.html")});
     EXPECT_EQ(child<QPushButton>(view, "supportLink")->accessibleDescription(),
               QStringLiteral("Opens the Vorelo support page in your browser"));
 
     SettingsView withoutSetup(f.model(), {});
     EXPECT_FALSE(withoutSetup.findChild<QPushButton *>(QStringLiteral("setupLink")));
+    EXPECT_FALSE(withoutSetup.findChild<QPushButton *>(QStringLiteral("moreAppsLink")));
 }
 
 // One notch of the mouse wheel, down, over the middle of target, delivered as the window system
