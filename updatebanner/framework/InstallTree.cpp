@@ -273,7 +273,8 @@ std::optional<QString> InstallTree::makeStagingFolder(QString *error) const
         return std::nullopt;
     }
     QByteArray pattern = native(versionsFolder() + QStringLiteral("/.staging-XXXXXX"));
-    if (!::mkdtemp(pattern.data())) {
+    // Made private, but it becomes a release folder like any installed one.
+    if (!::mkdtemp(pattern.data()) || ::chmod(pattern.constData(), 0755) != 0) {
         if (error)
             *error = QStringLiteral("cannot create a folder in %1: %2").arg(versionsFolder(), systemError());
         return std::nullopt;
@@ -302,7 +303,7 @@ std::optional<QString> InstallTree::install(const QString &staging, const Releas
         const QString adopted = versions + u'/' + runningVersion;
         if (!exists(adopted)) {
             QByteArray pattern = native(versions + QStringLiteral("/.adopt-XXXXXX"));
-            if (!::mkdtemp(pattern.data()))
+            if (!::mkdtemp(pattern.data()) || ::chmod(pattern.constData(), 0755) != 0)
                 return QStringLiteral("cannot create a folder in %1: %2").arg(versions, systemError());
             const QString folder = QFile::decodeName(pattern);
             QDir().mkpath(folder + QStringLiteral("/bin"));
