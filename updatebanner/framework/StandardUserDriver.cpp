@@ -90,6 +90,7 @@ struct StandardUserDriver::Private {
         }
         detail->clear();
         detail->setVisible(false);
+        w.adjustSize();
         return w;
     }
 
@@ -118,7 +119,10 @@ struct StandardUserDriver::Private {
         progress->setRange(0, 1000);
         progress->setValue(int(std::min<quint64>(received, expected) * 1000 / expected));
         detail->setText(text("%@ of %@", {byteCount(received), byteCount(expected)}));
-        detail->setVisible(true);
+        if (!detail->isVisible()) {
+            detail->setVisible(true);
+            status->adjustSize();
+        }
     }
 };
 

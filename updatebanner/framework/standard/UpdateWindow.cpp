@@ -88,15 +88,19 @@ QPushButton *UpdateWindow::addButton(const QString &objectName, const QString &t
             onClick();
     });
     buttons_->addWidget(button);
+    // A window on show gets new buttons for its next step; those need showing themselves.
+    button->show();
     return button;
 }
 
 void UpdateWindow::clearButtons()
 {
     for (QPushButton *button : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)) {
+        // Out of the window at once, so nothing finds it before it is deleted.
         buttons_->removeWidget(button);
-        button->deleteLater();
         button->hide();
+        button->setParent(nullptr);
+        button->deleteLater();
     }
 }
 
