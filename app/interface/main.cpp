@@ -19,6 +19,10 @@
 #include "platform/session/linux/LinuxSessionEvents.hpp"
 #include "platform/session/termination/QuitOnSignals.hpp"
 #include "platform/widgetcenter/dbus/DBusWidgetCenter.hpp"
+#include "updatebanner/framework/Relaunch.hpp"
+#include "updatebanner/framework/SoftwareUpdater.hpp"
+#include "updatebanner/framework/StandardUserDriver.hpp"
+#include "updatebanner/framework/UpdaterEnvironment.hpp"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -42,6 +46,10 @@ int main(int argc, char **argv)
     // The panel and the break windows come and go; the application lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     QuitOnSignals quitOnSignals;
+
+    // Started by an update in place of the Vorelo that installed it: that one saves its statistics
+    // and leaves first, then this one takes over the name below.
+    updates::waitForPredecessor();
 
     const QString appId = QStringLiteral(VORELO_APP_ID);
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -92,6 +100,13 @@ int main(int argc, char **argv)
     FocusFilterHost focusFilter(bus);
 
     QObject::connect(&instance, &SingleInstance::activateRequested, &tamble, &TambleApp::openPanel);
+
+    // Software updates, checked on their own schedule and shown in the updater's own windows.
+    updates::UpdaterEnvironment::setStandardSuite(standard.get());
+    updates::StandardUserDriver updateDriver(mainBundleInfo());
+    updates::SoftwareUpdater updater(mainBundleInfo(), mainBundleInfo(), updateDriver);
+    if (const auto failed = updater.start())
+        std::fprintf(stderr, "vorelo: the updater failed to start: %s\n", qPrintable(failed->localizedDescription));
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         std::fprintf(stderr, "vorelo: no system tray found; launch Vorelo again to open its panel as a window\n");
 

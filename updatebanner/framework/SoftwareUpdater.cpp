@@ -164,12 +164,16 @@ struct SoftwareUpdater::Private {
 
     void askPermission()
     {
-        session++;
+        // Not tied to a session: the question may stay open while the user checks by hand.
+        auto answered = std::make_shared<bool>(false);
         driver.showUpdatePermissionRequest(UpdatePermissionRequest{appName},
-                                           once<UpdatePermissionResponse>([this](UpdatePermissionResponse response) {
-                                               env.defaults->set(keys::automaticChecks, response.automaticUpdateChecks);
-                                               scheduleNext();
-                                           }));
+                                           [self = QPointer<SoftwareUpdater>(q), answered](UpdatePermissionResponse response) {
+                                               if (*answered || !self)
+                                                   return;
+                                               *answered = true;
+                                               self->d->env.defaults->set(keys::automaticChecks, response.automaticUpdateChecks);
+                                               self->d->scheduleNext();
+                                           });
     }
 
     // --- checks ---------------------------------------------------------------------------

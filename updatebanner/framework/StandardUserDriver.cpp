@@ -90,7 +90,7 @@ struct StandardUserDriver::Private {
         }
         detail->clear();
         detail->setVisible(false);
-        w.adjustSize();
+        w.fitToContents();
         return w;
     }
 
@@ -101,6 +101,7 @@ struct StandardUserDriver::Private {
         alert->setMessage(message);
         alert->onClose = acknowledgement;
         alert->addButton(QStringLiteral("ok"), text("OK"), acknowledgement, true);
+        alert->fitToContents();
         alert->present();
     }
 
@@ -121,7 +122,7 @@ struct StandardUserDriver::Private {
         detail->setText(text("%@ of %@", {byteCount(received), byteCount(expected)}));
         if (!detail->isVisible()) {
             detail->setVisible(true);
-            status->adjustSize();
+            status->fitToContents();
         }
     }
 };
@@ -167,7 +168,7 @@ void StandardUserDriver::showUpdateFound(const UpdateItem &item, const UpdateSta
         d->notes->setNotes(*item.itemDescription, item.itemDescriptionFormat);
     else if (item.releaseNotesURL)
         d->notes->setPlainText(text("Loading release notes…"));
-    w.adjustSize();
+    w.fitToContents();
     if (hasNotes)
         w.resize(std::max(w.width(), 600), std::max(w.height(), 440));
 
@@ -218,6 +219,7 @@ void StandardUserDriver::showUpdatePermissionRequest(const UpdatePermissionReque
     w.addButton(QStringLiteral("dontCheck"), text("Don’t Check"), [reply] { reply(UpdatePermissionResponse{false}); });
     w.addButton(QStringLiteral("checkAutomatically"), text("Check Automatically"),
                 [reply] { reply(UpdatePermissionResponse{true}); }, true);
+    w.fitToContents();
     w.present();
 }
 

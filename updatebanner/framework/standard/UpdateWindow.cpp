@@ -42,6 +42,7 @@ UpdateWindow::UpdateWindow(const QString &objectName) : QDialog(nullptr)
     message_->setWordWrap(true);
     message_->setTextFormat(Qt::PlainText);
     message_->setMinimumWidth(textWidth);
+    heading_->setMinimumWidth(textWidth);
     heading_->setTextFormat(Qt::PlainText);
 
     content_ = new QVBoxLayout;
@@ -53,6 +54,8 @@ UpdateWindow::UpdateWindow(const QString &objectName) : QDialog(nullptr)
     column->addWidget(heading_);
     column->addWidget(message_);
     column->addLayout(content_, 1);
+    // Takes the room content leaves, so the texts stay together at the top.
+    column->addStretch(0);
     column->addSpacing(6);
     column->addLayout(buttons_);
 
@@ -63,15 +66,26 @@ UpdateWindow::UpdateWindow(const QString &objectName) : QDialog(nullptr)
     row->addLayout(column, 1);
 }
 
+namespace {
+// A wrapped label keeps the height of its text at the narrowest width it can get, which the
+// window's own size does not always allow for.
+void fitHeight(QLabel *label)
+{
+    label->setMinimumHeight(label->heightForWidth(textWidth));
+}
+} // namespace
+
 void UpdateWindow::setHeading(const QString &heading)
 {
     heading_->setText(heading);
+    fitHeight(heading_);
 }
 
 void UpdateWindow::setMessage(const QString &message)
 {
     message_->setText(message);
     message_->setVisible(!message.isEmpty());
+    fitHeight(message_);
 }
 
 QPushButton *UpdateWindow::addButton(const QString &objectName, const QString &title, std::function<void()> onClick,
@@ -115,6 +129,14 @@ void UpdateWindow::present()
         show();
     raise();
     activateWindow();
+}
+
+void UpdateWindow::fitToContents()
+{
+    // The layout's cached heights still count widgets just hidden until it is recalculated.
+    layout()->invalidate();
+    layout()->activate();
+    resize(sizeHint());
 }
 
 void UpdateWindow::reject()

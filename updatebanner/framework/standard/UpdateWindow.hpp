@@ -34,6 +34,8 @@ public:
 
     // Shows it, or brings it to the front when it already shows.
     void present();
+    // The size its contents need now, also after parts were hidden or shown.
+    void fitToContents();
 
 protected:
     void reject() override;

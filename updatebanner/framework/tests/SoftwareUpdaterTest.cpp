@@ -443,3 +443,16 @@ TEST_F(UpdaterTest, WhereItCannotInstallItSaysSoBeforeDownloading)
     ASSERT_EQ(driver.calls.size(), 1);
     EXPECT_TRUE(driver.error.localizedDescription.contains("package manager"));
 }
+
+TEST_F(UpdaterTest, ThePermissionAnswerCountsWhateverHappenedMeanwhile)
+{
+    defaults.set("updates.launchedBefore", true);
+    auto updater = make();
+    EXPECT_FALSE(updater->start());
+    ASSERT_TRUE(saw("permission"));
+    updater->checkForUpdates();
+    ASSERT_TRUE(saw("found"));
+    driver.foundReply(UpdateChoice::dismiss);
+    driver.permissionReply(UpdatePermissionResponse{false});
+    EXPECT_EQ(defaults.boolValue("updates.automaticChecks"), false);
+}

@@ -284,6 +284,10 @@ TEST(StandardUserDriver, RendersEveryWindow)
         };
         driver.showUpdateFound(release(), UpdateState{}, answers.reply());
         save("UpdateFoundWindow", "found");
+        UpdateItem bare = release();
+        bare.itemDescription.reset();
+        driver.showUpdateFound(bare, UpdateState{}, answers.reply());
+        save("UpdateFoundWindow", "found-without-notes");
         driver.showUserInitiatedUpdateCheck(answers.callback());
         save("UpdateStatusWindow", "checking");
         driver.showDownloadInitiated(answers.callback());
