@@ -48,12 +48,14 @@ int main(int argc, char **argv)
     QuitOnSignals quitOnSignals;
 
     // Started by an update in place of the Vorelo that installed it: that one saves its statistics
-    // and leaves first, then this one takes over the name below.
-    updates::waitForPredecessor();
+    // and leaves first, then this one takes over its name.
+    const bool replacing = updates::waitForPredecessor();
 
     const QString appId = QStringLiteral(VORELO_APP_ID);
     QDBusConnection bus = QDBusConnection::sessionBus();
     SingleInstance instance(bus, appId);
+    if (replacing)
+        instance.waitUntilReleased();
     // Before the name is claimed, so that a call queued by D-Bus activation finds its object.
     auto actions = std::make_unique<ActionsService>(bus, appId);
     switch (instance.claim()) {

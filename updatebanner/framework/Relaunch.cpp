@@ -39,7 +39,7 @@ bool startSuccessor(const QString &program)
     return successor.startDetached();
 }
 
-void waitForPredecessor(int timeoutMs)
+bool waitForPredecessor(int timeoutMs)
 {
     const QByteArray value = qgetenv(predecessorVariable);
     // Not passed on to what this process starts in turn.
@@ -47,18 +47,19 @@ void waitForPredecessor(int timeoutMs)
     bool ok = false;
     const qint64 pid = value.toLongLong(&ok);
     if (!ok || pid <= 1 || pid == ::getpid())
-        return;
+        return false;
     // A pidfd wakes us the moment the predecessor exits; without one (old kernels) we look often.
     const int pidfd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
     if (pidfd >= 0) {
         pollfd p{pidfd, POLLIN, 0};
         ::poll(&p, 1, timeoutMs);
         ::close(pidfd);
-        return;
+        return true;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!hasEnded(pid_t(pid)) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return true;
 }
 
 } // namespace vorelo::updates

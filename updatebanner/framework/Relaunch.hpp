@@ -9,7 +9,7 @@ namespace vorelo::updates {
 bool startSuccessor(const QString &program);
 
 // In a program started by startSuccessor: waits until the process it replaces has ended, at most
-// timeoutMs. Returns at once in a program started any other way.
-void waitForPredecessor(int timeoutMs = 30000);
+// timeoutMs, and returns true. Returns false at once in a program started any other way.
+bool waitForPredecessor(int timeoutMs = 30000);
 
 } // namespace vorelo::updates
