@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -67,9 +68,43 @@ inline std::optional<std::string> string(const nlohmann::json &v)
     return std::nullopt;
 }
 
-// Parses text without throwing; a discarded value means the text is not JSON.
-inline nlohmann::json parse(std::string_view text)
+// Nesting deeper than this in stored JSON counts as damage. Our records nest three levels at most;
+// the bound keeps every recursive walk over a decoded value (printing, copying, comparing) shallow.
+inline constexpr int maxDepth = 64;
+
+// The deepest nesting of arrays and objects in a JSON text, counted without recursion; exact for
+// valid JSON. Counting stops once it passes limit.
+inline int nestingDepth(std::string_view text, int limit = maxDepth)
 {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit)
+                return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// Parses text without throwing; a discarded value means the text is not JSON, or nests deeper
+// than depthLimit.
+inline nlohmann::json parse(std::string_view text, int depthLimit = maxDepth)
+{
+    if (nestingDepth(text, depthLimit) > depthLimit)
+        return nlohmann::json(nlohmann::json::value_t::discarded);
     return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
 }
 

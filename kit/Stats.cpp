@@ -1,6 +1,7 @@
 #include "kit/Stats.hpp"
 
 #include "kit/JsonFields.hpp"
+#include "kit/Saturating.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -27,14 +28,18 @@ void Stats::record(const Event &event, Date at, const Calendar &calendar)
     DayStats &d = days[dayKey(at, calendar)];
     switch (event.kind) {
     case Event::Kind::breakTaken:
-        d.breaks += 1;
+        d.breaks = saturatingAdd(d.breaks, 1);
         if (event.guided)
-            d.guidedBreaks += 1;
+            d.guidedBreaks = saturatingAdd(d.guidedBreaks, 1);
         break;
     case Event::Kind::standing: d.standingSeconds += event.seconds; break;
-    case Event::Kind::eyeBreak: (event.done ? d.eyeBreaks : d.eyeSkipped) += 1; break;
-    case Event::Kind::reminder: d.reminders += 1; break;
-    case Event::Kind::skipped: d.skipped += 1; break;
+    case Event::Kind::eyeBreak: {
+        std::int64_t &count = event.done ? d.eyeBreaks : d.eyeSkipped;
+        count = saturatingAdd(count, 1);
+        break;
+    }
+    case Event::Kind::reminder: d.reminders = saturatingAdd(d.reminders, 1); break;
+    case Event::Kind::skipped: d.skipped = saturatingAdd(d.skipped, 1); break;
     }
 }
 
@@ -92,7 +97,7 @@ std::int64_t Stats::totalBreaks() const
 {
     std::int64_t total = 0;
     for (const auto &[key, d] : days)
-        total += d.breaks;
+        total = saturatingAdd(total, d.breaks);
     return total;
 }
 
@@ -113,12 +118,12 @@ StatsSummary Stats::summary(std::int64_t n, std::int64_t goal, Date today, const
         sum.days += 1;
         if (d.reminders > 0 || d.breaks > 0 || d.eyeBreaks > 0)
             sum.activeDays += 1;
-        sum.breaks += d.breaks;
-        sum.skipped += d.skipped;
+        sum.breaks = saturatingAdd(sum.breaks, d.breaks);
+        sum.skipped = saturatingAdd(sum.skipped, d.skipped);
         if (d.breaks >= goalBreaks)
             sum.goalDays += 1;
         sum.standingSeconds += d.standingSeconds;
-        sum.eyeBreaks += d.eyeBreaks;
+        sum.eyeBreaks = saturatingAdd(sum.eyeBreaks, d.eyeBreaks);
     }
     return sum;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "kit/Saturating.hpp"
+
 #include <cstdint>
 
 namespace tamble {
@@ -16,7 +18,7 @@ struct StatsSummary {
     double averagePerActiveDay() const { return activeDays == 0 ? 0.0 : double(breaks) / double(activeDays); }
     double skipRate() const
     {
-        const std::int64_t answered = breaks + skipped;
+        const std::int64_t answered = saturatingAdd(breaks, skipped);
         return answered == 0 ? 0.0 : double(skipped) / double(answered);
     }
 

@@ -27,6 +27,8 @@ void NotificationHandler::registerCategories()
 
 void NotificationHandler::onResponse(const QString &action, const QString &category)
 {
+    if (category == QLatin1String(noticeCategory))
+        return;
     // Only a "sit" reminder's click means "I'm sitting"; any other category is a stand reminder.
     handleAction(action, category == QLatin1String(sitCategory));
 }

@@ -15,6 +15,8 @@ class NotificationHandler : public QObject {
 public:
     static constexpr const char *standCategory = "stand";
     static constexpr const char *sitCategory = "sit";
+    // Notices that only inform (saves failing): no actions, and a click on one does nothing.
+    static constexpr const char *noticeCategory = "notice";
 
     explicit NotificationHandler(NotificationCenter &center, QObject *parent = nullptr);
 

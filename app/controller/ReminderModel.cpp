@@ -9,6 +9,7 @@
 #include "platform/idle/IdleTime.hpp"
 #include "platform/loginitem/LoginItem.hpp"
 #include "platform/session/SessionEvents.hpp"
+#include "platform/texts/Texts.hpp"
 #include "platform/widgetcenter/WidgetCenter.hpp"
 
 #include <QCoreApplication>
@@ -119,6 +120,7 @@ ReminderModel::ReminderModel(Services services, QObject *parent)
             engine_.pause(*until, current);
     }
 
+    watchSaves(*standard_);
     sharedModel() = this;
     notifications_->model = this;
     notifications_->registerCategories();
@@ -142,11 +144,68 @@ void ReminderModel::keepDamaged(const char *key)
     const auto value = standard_->value(key);
     if (!value)
         return;
+    const QString prefix = QLatin1String(key) + QLatin1String(".damaged-");
+    QStringList copies;
+    for (const QString &k : standard_->keys())
+        if (k.startsWith(prefix))
+            copies << k;
+    // The value stays damaged until the next change: a start that meets it again keeps nothing new.
+    for (const QString &copy : copies)
+        if (standard_->value(copy) == value)
+            return;
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    const QString aside = QStringLiteral("%1.damaged-%2").arg(QLatin1String(key), stamp);
+    QString aside = prefix + stamp;
+    for (int n = 2; copies.contains(aside); ++n)
+        aside = prefix + stamp + u'-' + QString::number(n);
     standard_->set(aside, *value);
+    copies << aside;
+    // The stamps sort in time order; the oldest copies go.
+    copies.sort();
+    while (copies.size() > Defaults::keptDamagedCopies)
+        standard_->remove(copies.takeFirst());
     qWarning().noquote() << QStringLiteral("Stored \"%1\" could not be read; kept as \"%2\", starting from defaults.")
                                 .arg(QLatin1String(key), aside);
+}
+
+std::optional<QString> ReminderModel::saveProblem() const
+{
+    return standard_->saveProblem();
+}
+
+void ReminderModel::watchSaves(Defaults &suite)
+{
+    connect(&suite, &Defaults::saveProblemChanged, this, &ReminderModel::onSaveProblemChanged);
+    onSaveProblemChanged();
+}
+
+void ReminderModel::onSaveProblemChanged()
+{
+    const bool failing = standard_->saveProblem() || (group_ && group_->saveProblem());
+    if (!failing) {
+        toldSaveProblem_ = false;
+        return;
+    }
+    if (toldSaveProblem_)
+        return;
+    toldSaveProblem_ = true;
+    // After the action that met the problem has opened and closed its windows.
+    QMetaObject::invokeMethod(this, &ReminderModel::tellSaveProblem, Qt::QueuedConnection);
+}
+
+void ReminderModel::tellSaveProblem()
+{
+    std::optional<QString> problem = standard_->saveProblem();
+    if (!problem && group_)
+        problem = group_->saveProblem();
+    if (!problem)
+        return; // saved meanwhile
+    const QString title = text("Vorelo cannot save your changes");
+    const QString body = text("%@ Your changes are kept while Vorelo runs and saved as soon as this is fixed.", {*problem});
+    if (notificationsAllowed_)
+        services_.notificationCenter->add(NotificationRequest{QLatin1String(saveProblemIdentifier), title, body,
+                                                              QLatin1String(NotificationHandler::noticeCategory), false});
+    else
+        windows_->showPrompt(title, body, {{text("OK"), [] {}}}); // the panel closes itself
 }
 
 void ReminderModel::observeSystemEvents()

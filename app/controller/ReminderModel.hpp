@@ -110,6 +110,10 @@ public:
     const tamble::Calendar &calendar() const { return *calendar_; }
     // The standard suite, for the few view settings kept beside the controller's own keys.
     Defaults &standardDefaults() const { return *standard_; }
+    // Why changes to the standard suite are not saved (they hold in memory); none while all is saved.
+    std::optional<QString> saveProblem() const;
+    // The identifier of the notification that says saves fail.
+    static constexpr const char *saveProblemIdentifier = "save-problem";
 
     void saveStats();
 
@@ -186,8 +190,13 @@ private:
     // countsChanged false: only standing time was added, which no count or streak reads.
     template <typename F> void changeStats(F &&change, bool countsChanged = true);
     void removeDelivered();
-    // Keeps a stored value that cannot be read under "<key>.damaged-<UTC time>" before it is replaced.
+    // Keeps a stored value that cannot be read under "<key>.damaged-<UTC time>" before it is
+    // replaced, once per distinct content and only the newest few.
     void keepDamaged(const char *key);
+    // Tells the user once when saves begin to fail, and again only after they worked in between.
+    void watchSaves(Defaults &suite);
+    void onSaveProblemChanged();
+    void tellSaveProblem();
     Defaults *groupSuite();
     QString cachedMinutesText(qint64 minutes) const;
     struct TodayCounts {
@@ -219,6 +228,7 @@ private:
     std::optional<tamble::WidgetSnapshot> lastSnapshot_;
     tamble::ReminderSettings chosen_;
     bool onboarded_ = false;
+    bool toldSaveProblem_ = false;
 
     std::uint64_t statsVersion_ = 0;
     mutable struct {

@@ -23,6 +23,8 @@ Defaults *ReminderModel::groupSuite()
         if (!name || !services_.makeGroupSuite)
             return nullptr;
         group_ = services_.makeGroupSuite(QString::fromStdString(*name));
+        if (group_)
+            watchSaves(*group_);
     }
     return group_.get();
 }

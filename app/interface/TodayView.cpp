@@ -5,6 +5,7 @@
 #include "app/controller/Palette.hpp"
 #include "app/controller/ViewStyle.hpp"
 #include "app/interface/GoalRing.hpp"
+#include "kit/Saturating.hpp"
 #include "platform/texts/Texts.hpp"
 
 #if __has_include("app/interface/history/HistoryView.hpp")
@@ -310,7 +311,7 @@ void TodayView::refreshProgress()
     const std::int64_t goal = std::max<std::int64_t>(settings.dailyGoal, 1);
     ring_->setProgress(day.breaks, goal);
 
-    setTextIfChanged(goalText_, day.breaks < goal ? text("%lld more to reach today's goal", {qint64(goal - day.breaks)})
+    setTextIfChanged(goalText_, day.breaks < goal ? text("%lld more to reach today's goal", {qint64(tamble::saturatingSubtract(goal, day.breaks))})
                                                   : text("Goal reached today 🎉"));
     const std::int64_t streak = model_.streak();
     setTextIfChanged(streakText_, streak < 1 ? text("Reach your goal to start a streak") : text("🔥 %lld-day streak", {qint64(streak)}));

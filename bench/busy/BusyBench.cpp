@@ -118,12 +118,15 @@ std::unique_ptr<BusyDetector> calendarDetector(MemoryDefaults &defaults)
     BusyDetector::Probes p;
     p.events = std::make_unique<ICalEventStore>(
         defaults, [](auto done) { done(QStringList{QString::fromStdString(calendarFolder().string())}); }, "UTC");
+    auto *store = static_cast<ICalEventStore *>(p.events.get());
     auto detector = std::make_unique<BusyDetector>(std::move(p));
     detector->requestCalendarAccess([](bool) {});
+    store->waitUntilPrepared(std::chrono::seconds(60));
     return detector;
 }
 
-// Files already parsed: what every check after the first costs.
+// Files already parsed: what every check after the first costs the main thread (the calendar
+// thread prepares the next answer meanwhile).
 void BM_BusyReason_Calendar2000Events(benchmark::State &state)
 {
     MemoryDefaults defaults;
@@ -134,13 +137,16 @@ void BM_BusyReason_Calendar2000Events(benchmark::State &state)
 }
 BENCHMARK(BM_BusyReason_Calendar2000Events)->Unit(benchmark::kMillisecond);
 
-// The first check after start-up or a new choice: every file read and parsed.
+// The first preparation after start-up or a new choice, on the calendar thread: every file read
+// and parsed.
 void BM_CalendarFirstRead_2000Events(benchmark::State &state)
 {
     MemoryDefaults defaults;
     calendarDetector(defaults); // stores the choice
     for (auto _ : state) {
         ICalEventStore store(defaults, {}, "UTC");
+        store.events(tamble::Date(750000000), tamble::Date(750000060));
+        store.waitUntilPrepared(std::chrono::seconds(60));
         benchmark::DoNotOptimize(store.events(tamble::Date(750000000), tamble::Date(750000060)));
     }
 }

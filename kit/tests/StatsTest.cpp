@@ -1,4 +1,5 @@
 #include "kit/IcuCalendar.hpp"
+#include "kit/JsonFields.hpp"
 #include "kit/Stats.hpp"
 #include "kit/tests/TestCalendars.hpp"
 
@@ -6,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <limits>
 
 using tamble::Date;
 using tamble::DayStats;
@@ -200,6 +202,54 @@ TEST(Stats, JsonDecoding)
 
     EXPECT_EQ(DayStats::fromJson(R"({"breaks": 2, "skipped": "x"})"), (DayStats{.breaks = 2}));
     EXPECT_FALSE(DayStats::fromJson("[1]"));
+}
+
+// Counters at the 64-bit limits come only from a damaged or edited file; they stay at the limit
+// instead of wrapping to the other end.
+TEST(Stats, CountersSaturateAtTheirLimits)
+{
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+    const Date today = ny(2025, 3, 5, 12);
+    Stats s;
+    s.days[keyOf(today)] = DayStats{.reminders = top, .breaks = top, .guidedBreaks = top, .skipped = top,
+                                    .eyeBreaks = top, .eyeSkipped = top};
+    for (const Event e : {Event::breakTaken(true), Event::eyeBreak(true), Event::eyeBreak(false), Event::reminder(),
+                          Event::skipped()})
+        s.record(e, today, newYork);
+    EXPECT_EQ(s.day(today, newYork),
+              (DayStats{.reminders = top, .breaks = top, .guidedBreaks = top, .skipped = top, .eyeBreaks = top, .eyeSkipped = top}));
+
+    s.days[keyOf(ny(2025, 3, 4, 12))] = DayStats{.breaks = top, .skipped = top, .eyeBreaks = top};
+    EXPECT_EQ(s.totalBreaks(), top);
+    const auto summary = s.summary(7, 8, today, newYork);
+    EXPECT_EQ(summary.breaks, top);
+    EXPECT_EQ(summary.skipped, top);
+    EXPECT_EQ(summary.eyeBreaks, top);
+    EXPECT_GE(summary.skipRate(), 0.0);
+
+    Stats negative;
+    negative.days[keyOf(today)] = DayStats{.breaks = bottom, .skipped = bottom};
+    negative.days[keyOf(ny(2025, 3, 4, 12))] = DayStats{.breaks = bottom, .skipped = bottom};
+    EXPECT_EQ(negative.totalBreaks(), bottom);
+    EXPECT_EQ(negative.summary(7, 8, today, newYork).breaks, bottom);
+    EXPECT_EQ(negative.summary(7, 8, today, newYork).skipped, bottom);
+}
+
+// Nesting deeper than any record of ours is damage, found without recursing into it.
+TEST(Stats, DeeplyNestedJsonIsDamage)
+{
+    const auto nested = [](int depth) {
+        return R"({"days": {"2025-03-05": {"breaks": 1, "extra": )" + std::string(size_t(depth), '[') +
+               std::string(size_t(depth), ']') + "}}}";
+    };
+    const int limit = tamble::json::maxDepth;
+    EXPECT_TRUE(Stats::fromJson(nested(limit - 3)));
+    EXPECT_FALSE(Stats::fromJson(nested(limit - 2)));
+    EXPECT_FALSE(Stats::fromJson(nested(200000)));
+    // Brackets inside strings are text, not nesting.
+    EXPECT_TRUE(Stats::fromJson(R"({"days": {"2025-03-05": {"note": ")" + std::string(1000, '[') + R"(\"["}}})"));
+    EXPECT_EQ(tamble::json::nestingDepth(R"({"a": [1, {"b": "]]]"}], "c": "\\"})"), 3);
 }
 
 } // namespace

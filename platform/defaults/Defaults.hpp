@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <variant>
 
@@ -18,6 +19,10 @@ using DefaultsValue = std::variant<bool, qint64, double, QString, tamble::Date, 
 class Defaults : public QObject {
     Q_OBJECT
 public:
+    // Copies of damaged data kept, newest first: damaged files beside the suite, and damaged
+    // values under "<key>.damaged-<time>" inside it.
+    static constexpr int keptDamagedCopies = 5;
+
     using QObject::QObject;
     ~Defaults() override = default;
 
@@ -25,6 +30,10 @@ public:
     // Stores the value; a write that leaves the suite as it was touches nothing.
     virtual void set(const QString &key, const DefaultsValue &value) = 0;
     virtual void remove(const QString &key) = 0;
+    virtual QStringList keys() const = 0;
+
+    // Why changes made to the suite are not on disk yet (for the user); none while all is saved.
+    virtual std::optional<QString> saveProblem() const { return std::nullopt; }
 
     // Typed reads: none when the key is absent or holds another type.
     std::optional<bool> boolValue(const QString &key) const { return get<bool>(key); }
@@ -37,6 +46,8 @@ public:
 signals:
     // The suite changed under us (another process replaced its file).
     void changedExternally();
+    // saveProblem() changed: saves began to fail, failed otherwise, or work again.
+    void saveProblemChanged();
 
 private:
     template <typename T> std::optional<T> get(const QString &key) const

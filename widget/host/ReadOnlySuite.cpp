@@ -1,17 +1,9 @@
 #include "widget/host/ReadOnlySuite.hpp"
 
 #include "platform/defaults/file/FileDefaults.hpp"
-
-#include <QFile>
+#include "platform/files/RegularFile.hpp"
 
 namespace vorelo {
-
-namespace {
-
-// The suite holds one small record; anything far larger is not ours to read into memory.
-constexpr qint64 largestSuite = 1 << 20;
-
-} // namespace
 
 std::shared_ptr<const ReadOnlySuite> ReadOnlySuite::open(const QString &groupName)
 {
@@ -23,15 +15,13 @@ std::shared_ptr<const ReadOnlySuite> ReadOnlySuite::open(const QString &groupNam
 
 std::shared_ptr<const ReadOnlySuite> ReadOnlySuite::openFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    // The application's own bound: what it would refuse to read, the widget refuses too.
+    const RegularFileRead read = readRegularFile(path, FileDefaults::maxFileBytes);
+    if (read.outcome == RegularFileRead::Outcome::missing)
         return std::shared_ptr<const ReadOnlySuite>(new ReadOnlySuite({}));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > largestSuite)
+    if (read.outcome != RegularFileRead::Outcome::read)
         return nullptr;
-    const QByteArray bytes = file.read(largestSuite + 1);
-    if (bytes.size() > largestSuite)
-        return nullptr;
-    auto values = FileDefaults::decode(bytes);
+    auto values = FileDefaults::decode(read.bytes);
     if (!values)
         return nullptr;
     return std::shared_ptr<const ReadOnlySuite>(new ReadOnlySuite(std::move(*values)));

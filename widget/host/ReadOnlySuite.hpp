@@ -11,7 +11,8 @@ namespace vorelo {
 class ReadOnlySuite final : public Defaults {
     Q_OBJECT
 public:
-    // Null when the name could leave the groups folder or the file cannot be read or decoded.
+    // Null when the name could leave the groups folder, or the file is no regular file, is too
+    // large, or cannot be read or decoded. Never blocks.
     // A suite that has never been written opens empty.
     static std::shared_ptr<const ReadOnlySuite> open(const QString &groupName);
     static std::shared_ptr<const ReadOnlySuite> openFile(const QString &path);
@@ -19,6 +20,7 @@ public:
     std::optional<DefaultsValue> value(const QString &key) const override;
     void set(const QString &, const DefaultsValue &) override {}
     void remove(const QString &) override {}
+    QStringList keys() const override { return values_.keys(); }
 
 private:
     explicit ReadOnlySuite(QMap<QString, DefaultsValue> values) : values_(std::move(values)) {}

@@ -2,6 +2,7 @@
 #include "platform/clock/test/ManualClock.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
 #include "platform/defaults/test/MemoryDefaults.hpp"
+#include "platform/defaults/tests/HostileFiles.hpp"
 #include "platform/widgetcenter/dbus/DBusWidgetCenter.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/TempHome.hpp"
@@ -78,10 +79,28 @@ TEST(ReadOnlySuite, RefusesNamesAndFilesThatAreNotASuite)
     TempHome home;
     for (const char *name : {"../escape", "a/b", "", ".hidden"})
         EXPECT_EQ(ReadOnlySuite::open(QString::fromLatin1(name)), nullptr) << name;
+}
 
-    const std::filesystem::path big = home.dataHome() / "vorelo/groups/big.json";
-    testing::writeFile(big, "{\"k\": {\"string\": \"" + std::string(2 << 20, 'a') + "\"}}");
-    EXPECT_EQ(ReadOnlySuite::open(QStringLiteral("big")), nullptr);
+// The table of damaged and hostile files the application is tried against: what the application
+// reads opens, the rest does not, at once and without touching anything.
+TEST(ReadOnlySuite, HostileFilesNeitherOpenNorChange)
+{
+    for (const testing::HostileFile &c : testing::hostileFiles()) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const std::filesystem::path path = home.dataHome() / "vorelo/groups/group.test.json";
+        if (!c.make(path))
+            continue;
+        const std::string before = testing::fingerprint(path);
+        const auto suite = ReadOnlySuite::open(QStringLiteral("group.test"));
+        if (c.outcome == testing::HostileFile::Outcome::loads) {
+            ASSERT_NE(suite, nullptr);
+            EXPECT_TRUE(suite->data(QStringLiteral("settings")));
+        } else {
+            EXPECT_EQ(suite, nullptr);
+        }
+        EXPECT_EQ(testing::fingerprint(path), before);
+    }
 }
 
 TEST(SuiteWatcher, SeesTheFileArriveAndChange)

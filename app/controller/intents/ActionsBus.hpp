@@ -8,7 +8,8 @@ namespace vorelo::actionsbus {
 // "<app id>.Actions", with the methods
 //   StartBreak()          StartEyeBreak()          LogStandUp() -> s (the dialog text)
 //   Pause(s length)       (a PauseLength raw value) Resume()
-// Errors: "<app id>.Error.NotRunning" (the controller did not appear), "<app id>.Error.Cancelled",
+// Errors: "<app id>.Error.NotRunning" (the controller did not appear), "<app id>.Error.NotSaved"
+// (done, but the change could not be saved; the message says why), "<app id>.Error.Cancelled",
 // org.freedesktop.DBus.Error.InvalidArgs (wrong arguments, unknown pause length),
 // org.freedesktop.DBus.Error.AccessDenied (a caller of another user), UnknownMethod.
 inline QString objectPath(const QString &appId)
@@ -17,6 +18,7 @@ inline QString objectPath(const QString &appId)
 }
 inline QString interfaceName(const QString &appId) { return appId + QLatin1String(".Actions"); }
 inline QString notRunningError(const QString &appId) { return appId + QLatin1String(".Error.NotRunning"); }
+inline QString notSavedError(const QString &appId) { return appId + QLatin1String(".Error.NotSaved"); }
 inline QString cancelledError(const QString &appId) { return appId + QLatin1String(".Error.Cancelled"); }
 
 inline constexpr const char *startBreak = "StartBreak";

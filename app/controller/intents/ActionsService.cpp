@@ -4,6 +4,7 @@
 #include "app/controller/intents/ActionsBus.hpp"
 #include "app/controller/intents/TambleShortcuts.hpp"
 #include "app/controller/intents/TimerSleeper.hpp"
+#include "platform/texts/QuotedInput.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QDBusConnectionInterface>
@@ -27,7 +28,9 @@ void reply(const QDBusConnection &connection, const QDBusMessage &call, const QS
         answer = result.dialog ? call.createReply(*result.dialog) : call.createReply();
         break;
     case IntentResult::Status::failed:
-        answer = call.createErrorReply(actionsbus::notRunningError(appId), localizedMessage(*result.error));
+        answer = call.createErrorReply(*result.error == TambleIntentError::notSaved ? actionsbus::notSavedError(appId)
+                                                                                  : actionsbus::notRunningError(appId),
+                                       localizedMessage(*result.error, result.reason));
         break;
     case IntentResult::Status::cancelled:
         answer = call.createErrorReply(actionsbus::cancelledError(appId), text("The action was cancelled."));
@@ -120,14 +123,14 @@ bool ActionsService::handleMessage(const QDBusMessage &message, const QDBusConne
         intent = PauseIntent{};
     if (!intent) {
         replyError(connection, message, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-                   QStringLiteral("No method %1 in %2").arg(member, actionsbus::interfaceName(appId_)));
+                   QStringLiteral("No method %1 in %2").arg(quotedInput(member), actionsbus::interfaceName(appId_)));
         return true;
     }
 
     const QString expected = std::holds_alternative<PauseIntent>(*intent) ? QStringLiteral("s") : QString();
     if (message.signature() != expected) {
         replyError(connection, message, invalidArgs,
-                   QStringLiteral("%1 takes arguments \"%2\", not \"%3\"").arg(member, expected, message.signature()));
+                   QStringLiteral("%1 takes arguments \"%2\", not \"%3\"").arg(member, expected, quotedInput(message.signature())));
         return true;
     }
     if (auto *pause = std::get_if<PauseIntent>(&*intent)) {

@@ -6,10 +6,12 @@
 #include "app/controller/intents/TambleShortcuts.hpp"
 #include "platform/bundleinfo/BundleInfo.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
+#include "platform/texts/QuotedInput.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -91,7 +93,7 @@ Command parseAction(const QString &name)
             return Usage{pauselength::unknownRawValueMessage(raw)};
         return call(actionsbus::pause, {pauselength::rawValue(*length)});
     }
-    return Usage{text("Unknown action \"%@\".", {name})};
+    return Usage{text("Unknown action \"%@\".", {quotedInput(name)})};
 }
 
 Command parseFocus(const QString &value)
@@ -100,7 +102,7 @@ Command parseFocus(const QString &value)
         return FocusSetting{true};
     if (value == QLatin1String("on"))
         return FocusSetting{false};
-    return Usage{text("Unknown Focus filter setting \"%@\": use pause or on.", {value})};
+    return Usage{text("Unknown Focus filter setting \"%@\": use pause or on.", {quotedInput(value)})};
 }
 
 bool isOurs(const QString &arg)
@@ -116,7 +118,7 @@ Command parse(const QStringList &args)
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         if (command)
-            return Usage{text("Unexpected argument \"%@\".", {arg})};
+            return Usage{text("Unexpected argument \"%@\".", {quotedInput(arg)})};
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             command = Help{};
             continue;
@@ -138,7 +140,7 @@ Command parse(const QStringList &args)
             break;
         }
         if (!command)
-            return Usage{text("Unexpected argument \"%@\".", {arg})};
+            return Usage{text("Unexpected argument \"%@\".", {quotedInput(arg)})};
     }
     return command.value_or(Help{});
 }
@@ -155,9 +157,15 @@ int run(const Command &command)
         return exitDone;
     }
     if (const auto *focus = std::get_if<FocusSetting>(&command)) {
+        // A failed save is this command's answer; the suite's own log lines would only repeat it.
+        QLoggingCategory::setFilterRules(QStringLiteral("vorelo.defaults.warning=false"));
         const TambleFocusFilter filter{focus->pauseReminders};
         FileDefaults suite(focusfilterstore::path());
         focusfilterstore::save(suite, filter);
+        if (const auto problem = suite.saveProblem()) {
+            print(stderr, localizedMessage(TambleIntentError::notSaved, *problem));
+            return exitFailed;
+        }
         print(stdout, filter.displayRepresentation());
         return exitDone;
     }

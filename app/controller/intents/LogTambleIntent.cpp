@@ -19,7 +19,8 @@ void LogTambleIntent::perform(const IntentEnvironment &env, IntentCompletion don
             const qint64 breaks = model.stats().day(model.now(), model.calendar()).breaks;
             // The goal as stored: a goal of 0 reads 0.
             const qint64 goal = model.engine().settings.dailyGoal;
-            return IntentResult::withDialog(text("Logged. %lld of %lld today.", {breaks, goal}));
+            return IntentResult::saved(model.saveProblem(),
+                                       IntentResult::withDialog(text("Logged. %lld of %lld today.", {breaks, goal})));
         },
         std::move(done));
 }

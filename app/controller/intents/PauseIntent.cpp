@@ -38,7 +38,7 @@ void PauseIntent::perform(const IntentEnvironment &env, IntentCompletion done) c
                 model.pause(pauselength::minutes(length));
                 break;
             }
-            return IntentResult::empty();
+            return IntentResult::saved(model.saveProblem(), IntentResult::empty());
         },
         std::move(done));
 }

@@ -1,5 +1,6 @@
 #include "app/controller/intents/PauseLength.hpp"
 
+#include "platform/texts/QuotedInput.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QStringList>
@@ -51,7 +52,7 @@ QString unknownRawValueMessage(const QString &raw)
     QStringList known;
     for (PauseLength l : allCases)
         known << rawValue(l);
-    return text("Unknown pause length \"%@\". Use one of: %@.", {raw, known.join(QLatin1String(", "))});
+    return text("Unknown pause length \"%@\". Use one of: %@.", {quotedInput(raw), known.join(QLatin1String(", "))});
 }
 
 QString typeDisplayName()

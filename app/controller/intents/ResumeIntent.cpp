@@ -16,7 +16,7 @@ void ResumeIntent::perform(const IntentEnvironment &env, IntentCompletion done) 
         env,
         [](ReminderModel &model) {
             model.resume();
-            return IntentResult::empty();
+            return IntentResult::saved(model.saveProblem(), IntentResult::empty());
         },
         std::move(done));
 }

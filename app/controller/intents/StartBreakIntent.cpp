@@ -16,7 +16,7 @@ void StartBreakIntent::perform(const IntentEnvironment &env, IntentCompletion do
         env,
         [](ReminderModel &model) {
             model.startBreak();
-            return IntentResult::empty();
+            return IntentResult::saved(model.saveProblem(), IntentResult::empty());
         },
         std::move(done));
 }

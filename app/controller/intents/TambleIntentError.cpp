@@ -4,11 +4,13 @@
 
 namespace vorelo {
 
-QString localizedMessage(TambleIntentError error)
+QString localizedMessage(TambleIntentError error, const QString &reason)
 {
     switch (error) {
     case TambleIntentError::notRunning:
         return text("Vorelo isn't running. Open it from Applications and try again.");
+    case TambleIntentError::notSaved:
+        return text("Done, but Vorelo could not save it: %@", {reason});
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "app/interface/history/LongChart.hpp"
 
 #include "app/interface/history/BarChart.hpp"
+#include "kit/Saturating.hpp"
 #include "platform/formats/LocaleFormats.hpp"
 #include "platform/texts/Texts.hpp"
 
@@ -23,8 +24,8 @@ std::vector<ChartRow> LongChart::rows(const std::vector<tamble::Stats::DayEntry>
     for (const auto &[date, day] : days) {
         const tamble::Date key = calendar.startOfWeek(date).value_or(date);
         ChartRow &row = weeks.try_emplace(key, ChartRow{key, 0, 0}).first->second;
-        row.breaks += day.breaks;
-        row.skipped += day.skipped;
+        row.breaks = tamble::saturatingAdd(row.breaks, day.breaks);
+        row.skipped = tamble::saturatingAdd(row.skipped, day.skipped);
     }
     for (const auto &[key, row] : weeks)
         out.push_back(row);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace vorelo::testing {
 namespace {
@@ -258,6 +259,18 @@ TEST(TodayView, DayTextsFollowStreakDeskModeAndEyeBreaks)
     EXPECT_TRUE(shown(view, "standingText"));
     EXPECT_TRUE(labelText(view, "standingText").startsWith(QStringLiteral("Standing today: 2"))) << labelText(view, "standingText").toStdString();
     EXPECT_EQ(labelText(view, "eyeText"), QStringLiteral("👀 Eye breaks today: 1/12"));
+}
+
+// A damaged history's count far below zero: the breaks still missing stay at the limit.
+TEST(TodayView, ADamagedCountDoesNotWrapTheGoalText)
+{
+    InterfaceFixture f;
+    tamble::Stats stats;
+    stats.days["2024-03-12"].breaks = std::numeric_limits<std::int64_t>::min();
+    f.standard.set(QString::fromLatin1(ReminderModel::statsKey), QByteArray::fromStdString(stats.toJson()));
+    TodayView view(f.model());
+    view.refresh();
+    EXPECT_EQ(labelText(view, "goalText"), QStringLiteral("9223372036854775807 more to reach today's goal"));
 }
 
 } // namespace

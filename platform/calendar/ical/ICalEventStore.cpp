@@ -1,66 +1,62 @@
 #include "platform/calendar/ical/ICalEventStore.hpp"
 
+#include "kit/JsonFields.hpp"
+#include "platform/calendar/ical/ICalSources.hpp"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <chrono>
 #include <cmath>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vorelo {
 
 namespace {
 
-// Synced calendar folders nest a calendar per sub-folder; deeper trees are not calendars.
-constexpr int kMaxFolderDepth = 4;
-
-bool isCalendarName(const char *name)
+// The chosen paths as stored: a JSON array of absolute paths.
+QStringList decodeSources(const QString &stored)
 {
-    const size_t n = std::strlen(name);
-    return n > 4 && strcasecmp(name + n - 4, ".ics") == 0;
-}
-
-std::optional<std::string> readWhole(const std::string &path, qint64 size)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::string text(size_t(size), '\0');
-    size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n <= 0)
-            break;
-        got += size_t(n);
-    }
-    ::close(fd);
-    text.resize(got);
-    return text;
+    QStringList out;
+    const nlohmann::json paths = tamble::json::parse(stored.toStdString());
+    if (!paths.is_array())
+        return out;
+    for (const auto &p : paths)
+        if (const auto path = tamble::json::string(p)) {
+            const QString source = QString::fromStdString(*path);
+            if (QDir::isAbsolutePath(source))
+                out << source;
+        }
+    return out;
 }
 
 } // namespace
 
 ICalEventStore::ICalEventStore(Defaults &defaults, Chooser chooser, std::string floatingZone)
-    : defaults_(defaults), chooser_(std::move(chooser)), floatingZone_(std::move(floatingZone))
+    : defaults_(defaults), chooser_(std::move(chooser))
 {
+    thread_ = std::thread([this, zone = std::move(floatingZone)] { work(zone); });
+    const QStringList chosen = sources();
+    if (!chosen.isEmpty()) {
+        const std::time_t now = std::time(nullptr);
+        prepare(chosen, now - 60, now + 60);
+    }
 }
 
-ICalEventStore::~ICalEventStore() = default;
+ICalEventStore::~ICalEventStore()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
 
 QStringList ICalEventStore::sources() const
 {
-    QStringList out;
     const auto stored = defaults_.string(sourcesKey);
-    if (!stored)
-        return out;
-    for (const auto &v : QJsonDocument::fromJson(stored->toUtf8()).array())
-        if (v.isString() && QDir::isAbsolutePath(v.toString()))
-            out << v.toString();
-    return out;
+    return stored ? decodeSources(*stored) : QStringList();
 }
 
 bool ICalEventStore::hasFullAccess() const
@@ -79,87 +75,60 @@ std::vector<CalendarEvent> ICalEventStore::events(tamble::Date from, tamble::Dat
     if (!(from.seconds <= to.seconds) || !std::isfinite(from.seconds) || !std::isfinite(to.seconds))
         return out;
     const QStringList chosen = sources();
-    if (watcher_.changed() || chosen != walkedSources_)
-        rescan(chosen);
     const auto lo = std::time_t(std::floor(from.toUnix()));
     const auto hi = std::time_t(std::ceil(to.toUnix()));
-    for (ICalendarFile *file : current_)
-        file->appendEvents(lo, hi, out);
+    {
+        std::lock_guard lock(mutex_);
+        // What is ready, even when it was prepared a moment ago for a slightly earlier time.
+        if (prepared_ && prepared_->sources == chosen)
+            for (const CalendarEvent &e : prepared_->events)
+                if (e.start <= to && e.end >= from)
+                    out.push_back(e);
+    }
+    if (!chosen.isEmpty())
+        prepare(chosen, lo, hi);
     return out;
 }
 
-// Walks the chosen files and folders again, reading only the files that changed, and watches
-// everything walked so that the next change is noticed.
-void ICalEventStore::rescan(const QStringList &chosen)
+void ICalEventStore::prepare(const QStringList &sources, std::time_t from, std::time_t to)
 {
-    ++pass_;
-    current_.clear();
-    watcher_.restart();
-    walkedSources_ = chosen;
-    for (const QString &source : chosen) {
-        const std::string path = QFile::encodeName(source).toStdString();
-        // The parent too: a file saved by rename is a new file there.
-        watcher_.watch(QFile::encodeName(QFileInfo(source).absolutePath()).toStdString());
-        struct stat info;
-        if (::stat(path.c_str(), &info) != 0)
-            continue;
-        if (S_ISDIR(info.st_mode))
-            visitFolder(path, 0);
-        else if (S_ISREG(info.st_mode))
-            visitFile(path);
+    {
+        std::lock_guard lock(mutex_);
+        // Only the latest request matters: an older one still waiting is replaced.
+        request_ = Request{sources, from, to + preparedAheadSeconds};
     }
-    // Files that went away are forgotten.
-    std::erase_if(files_, [this](const auto &entry) { return entry.second.seen != pass_; });
+    wake_.notify_all();
 }
 
-void ICalEventStore::visitFolder(const std::string &path, int depth)
+bool ICalEventStore::waitUntilPrepared(std::chrono::milliseconds timeout)
 {
-    watcher_.watch(path);
-    DIR *dir = ::opendir(path.c_str());
-    if (!dir)
-        return;
-    while (const dirent *e = ::readdir(dir)) {
-        if (e->d_name[0] == '.')
-            continue;
-        const std::string child = path + "/" + e->d_name;
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN || type == DT_LNK) {
-            struct stat info;
-            if (::stat(child.c_str(), &info) != 0)
-                continue;
-            // Linked folders are not followed: they could loop.
-            type = S_ISREG(info.st_mode) ? DT_REG : (S_ISDIR(info.st_mode) && e->d_type != DT_LNK) ? DT_DIR : DT_UNKNOWN;
-        }
-        if (type == DT_DIR && depth < kMaxFolderDepth)
-            visitFolder(child, depth + 1);
-        else if (type == DT_REG && isCalendarName(e->d_name))
-            visitFile(child);
-    }
-    ::closedir(dir);
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, timeout, [this] { return !request_ && !working_; });
 }
 
-void ICalEventStore::visitFile(const std::string &path)
+void ICalEventStore::work(std::string floatingZone)
 {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return;
-    watcher_.watch(path);
-    const qint64 modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    CachedFile &cached = files_[path];
-    if (cached.seen == pass_)
-        return; // named twice (a file inside a chosen folder, chosen again): counted once
-    if (cached.seen == 0 || cached.modifiedNs != modified || cached.size != info.st_size || cached.inode != info.st_ino) {
-        cached.modifiedNs = modified;
-        cached.size = info.st_size;
-        cached.inode = info.st_ino;
-        cached.file.reset();
-        if (info.st_size <= maxFileBytes)
-            if (const auto text = readWhole(path, info.st_size))
-                cached.file = std::make_unique<ICalendarFile>(*text, floatingZone_);
+    ICalSources calendars(std::move(floatingZone));
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || request_; });
+        if (stop_)
+            return;
+        const Request request = std::move(*request_);
+        request_.reset();
+        const bool forget = std::exchange(forget_, false);
+        working_ = true;
+        lock.unlock();
+
+        if (forget)
+            calendars.forget();
+        std::vector<CalendarEvent> found = calendars.events(request.sources, request.from, request.to);
+
+        lock.lock();
+        prepared_ = Prepared{request.sources, request.from, request.to, std::move(found)};
+        working_ = false;
+        idle_.notify_all();
     }
-    cached.seen = pass_;
-    if (cached.file)
-        current_.push_back(cached.file.get());
 }
 
 void ICalEventStore::requestFullAccess(std::function<void(bool)> done)
@@ -178,9 +147,13 @@ void ICalEventStore::requestFullAccess(std::function<void(bool)> done)
         for (const QString &path : chosen)
             paths.append(QFileInfo(path).absoluteFilePath());
         defaults_.set(sourcesKey, QString::fromUtf8(QJsonDocument(paths).toJson(QJsonDocument::Compact)));
-        files_.clear();
-        walkedSources_.clear();
-        current_.clear();
+        {
+            std::lock_guard lock(mutex_);
+            forget_ = true;
+            prepared_.reset();
+        }
+        const std::time_t now = std::time(nullptr);
+        prepare(sources(), now - 60, now + 60);
         done(hasFullAccess());
     });
 }

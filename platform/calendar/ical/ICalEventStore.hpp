@@ -1,19 +1,24 @@
 #pragma once
 #include "platform/calendar/EventStore.hpp"
-#include "platform/calendar/ical/ChangeWatcher.hpp"
-#include "platform/calendar/ical/ICalendarFile.hpp"
 #include "platform/defaults/Defaults.hpp"
 
 #include <QStringList>
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <thread>
 
 namespace vorelo {
 
 // The user's calendars as iCalendar files (an exported .ics, or a synced folder of them). "Full
 // access" means the user chose files or folders and at least one of them can be read; the choice
-// lives in the standard defaults. Parsed files are kept and read again only when they change.
+// lives in the standard defaults. Reading, parsing and expanding happen on a thread of their own:
+// a query answers at once with what that thread has prepared and asks it to prepare again, a few
+// hours ahead, so the next query finds the files' latest state ready.
 class ICalEventStore : public EventStore {
 public:
     // Asks the user for calendar files or folders; calls done with the chosen paths, or with none
@@ -21,42 +26,58 @@ public:
     using Chooser = std::function<void(std::function<void(QStringList chosen)> done)>;
     // The defaults key of the chosen paths (a JSON array of absolute paths).
     static constexpr const char *sourcesKey = "calendar.sources";
-    // Files above this size are not read.
-    static constexpr qint64 maxFileBytes = 32 * 1024 * 1024;
+    // How far past a query occurrences are prepared, so that the first check after a quiet while
+    // (no reminder due) is answered from the calendar as it was at the last one.
+    static constexpr std::time_t preparedAheadSeconds = 6 * 3600;
 
-    // floatingZone: the user's time zone (IANA id), for times written without one.
+    // floatingZone: the user's time zone (IANA id), for times written without one. Starts
+    // preparing the chosen calendars around the current time at once.
     ICalEventStore(Defaults &defaults, Chooser chooser, std::string floatingZone);
+    // Waits for the calendar thread to finish what it is reading.
     ~ICalEventStore() override;
+    ICalEventStore(const ICalEventStore &) = delete;
+    ICalEventStore &operator=(const ICalEventStore &) = delete;
 
     bool hasFullAccess() const override;
+    // The prepared occurrences overlapping [from, to]; never waits for the calendar files. Empty
+    // until the calendar thread has prepared the chosen files once.
     std::vector<CalendarEvent> events(tamble::Date from, tamble::Date to) override;
     void requestFullAccess(std::function<void(bool granted)> done) override;
 
     QStringList sources() const;
+    // Waits until every preparation asked for so far is done; false when timeout passed first.
+    bool waitUntilPrepared(std::chrono::milliseconds timeout);
 
 private:
-    void rescan(const QStringList &sources);
-    void visitFile(const std::string &path);
-    void visitFolder(const std::string &path, int depth);
-
-    struct CachedFile {
-        qint64 modifiedNs = 0;
-        qint64 size = 0;
-        quint64 inode = 0;
-        std::unique_ptr<ICalendarFile> file; // none for a file that could not be read
-        unsigned seen = 0;
+    struct Request {
+        QStringList sources;
+        std::time_t from = 0;
+        std::time_t to = 0;
     };
+    struct Prepared {
+        QStringList sources;
+        std::time_t from = 0;
+        std::time_t to = 0;
+        std::vector<CalendarEvent> events;
+    };
+
+    void prepare(const QStringList &sources, std::time_t from, std::time_t to);
+    void work(std::string floatingZone);
 
     Defaults &defaults_;
     Chooser chooser_;
-    std::string floatingZone_;
-    std::unordered_map<std::string, CachedFile> files_;
-    unsigned pass_ = 0;
-    // The parsed files of the last walk, in walk order; walked again only after a change.
-    std::vector<ICalendarFile *> current_;
-    QStringList walkedSources_;
-    ChangeWatcher watcher_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+    // Shared with the calendar thread, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::optional<Request> request_;
+    std::optional<Prepared> prepared_;
+    bool working_ = false;
+    bool forget_ = false;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 } // namespace vorelo

@@ -11,9 +11,6 @@ namespace vorelo {
 
 namespace {
 
-// Steps one rule may take in one query. Far-behind rules without COUNT jump instead of stepping,
-// so only a damaged or hostile rule ever meets this bound; its later occurrences are then missed.
-constexpr int kMaxStepsPerQuery = 20000;
 // A rule without COUNT jumps ahead when it is further behind than this.
 constexpr std::time_t kJumpDistance = 2 * 86400;
 
@@ -136,7 +133,10 @@ struct ICalendarFile::Impl {
         events.push_back(std::move(e));
     }
 
-    void stepRule(Event &e, RuleCursor &c, std::time_t lower, std::time_t to)
+    // Where the next pass over the events starts: after the rule that ran out of budget last.
+    size_t resume = 0;
+
+    void stepRule(Event &e, RuleCursor &c, std::time_t lower, std::time_t to, StepBudget &budget)
     {
         if (!c.it || lower < c.floor) {
             if (c.it)
@@ -152,9 +152,9 @@ struct ICalendarFile::Impl {
         c.floor = lower;
         while (!c.ahead.empty() && c.ahead.front() <= lower)
             c.ahead.pop_front();
-        for (int steps = 0; !c.done && (c.ahead.empty() || c.ahead.back() < to); ++steps) {
-            if (steps == kMaxStepsPerQuery)
-                return;
+        const long allowed = std::min(budget.left, budget.perRule);
+        long steps = 0;
+        for (; !c.done && (c.ahead.empty() || c.ahead.back() < to) && steps < allowed; ++steps) {
             icaltimetype t = icalrecur_iterator_next(c.it);
             if (icaltime_is_null_time(t)) {
                 c.done = true;
@@ -166,9 +166,27 @@ struct ICalendarFile::Impl {
             if (s > lower)
                 c.ahead.push_back(s);
         }
+        budget.left -= steps;
+        budget.taken += steps;
     }
 
-    void append(Event &e, std::time_t from, std::time_t to, std::vector<CalendarEvent> &out)
+    void advance(std::time_t from, std::time_t to, StepBudget &budget)
+    {
+        const size_t n = events.size();
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (resume + k) % n;
+            Event &e = events[i];
+            for (auto &rule : e.rules) {
+                if (budget.left <= 0) {
+                    resume = i;
+                    return;
+                }
+                stepRule(e, rule, from - e.duration, to, budget);
+            }
+        }
+    }
+
+    static void collect(const Event &e, std::time_t from, std::time_t to, std::vector<CalendarEvent> &out)
     {
         const std::time_t lower = from - e.duration;
         auto emit = [&](std::time_t s) {
@@ -186,8 +204,7 @@ struct ICalendarFile::Impl {
         for (std::time_t s : e.rdates)
             if (overlaps(s))
                 starts.insert(s);
-        for (auto &rule : e.rules) {
-            stepRule(e, rule, lower, to);
+        for (const auto &rule : e.rules) {
             for (std::time_t s : rule.ahead)
                 if (overlaps(s))
                     starts.insert(s);
@@ -243,10 +260,31 @@ ICalendarFile::~ICalendarFile() = default;
 
 size_t ICalendarFile::eventCount() const { return impl_->events.size(); }
 
-void ICalendarFile::appendEvents(std::time_t from, std::time_t to, std::vector<CalendarEvent> &out)
+size_t ICalendarFile::ruleCount() const
 {
-    for (auto &e : impl_->events)
-        impl_->append(e, from, to, out);
+    size_t n = 0;
+    for (const auto &e : impl_->events)
+        n += e.rules.size();
+    return n;
+}
+
+void ICalendarFile::advance(std::time_t from, std::time_t to, StepBudget &budget)
+{
+    impl_->advance(from, to, budget);
+}
+
+void ICalendarFile::collect(std::time_t from, std::time_t to, std::vector<CalendarEvent> &out) const
+{
+    for (const auto &e : impl_->events)
+        Impl::collect(e, from, to, out);
+}
+
+long ICalendarFile::appendEvents(std::time_t from, std::time_t to, std::vector<CalendarEvent> &out)
+{
+    StepBudget budget{stepsPerQuery, stepsPerQuery, 0};
+    advance(from, to, budget);
+    collect(from, to, out);
+    return budget.taken;
 }
 
 } // namespace vorelo

@@ -9,11 +9,25 @@
 
 namespace vorelo {
 
+// Recurrence steps that one calendar query may still take, shared by all the files, events and
+// rules it touches, so that many rules cost no more than one. A rule takes at most perRule of them
+// in one pass.
+struct StepBudget {
+    long left = 0;
+    long perRule = 0;
+    long taken = 0;
+};
+
 // The events of one iCalendar text, parsed once. Recurrences are expanded on demand: each rule
 // keeps its place between queries, so a query that moves forward with the clock only steps over
-// the occurrences passed since the last one.
+// the occurrences passed since the last one. A rule that runs out of budget carries on from its
+// place in the next query; until then its occurrences past that place are missing.
 class ICalendarFile {
 public:
+    // The budget of one query: a few milliseconds of stepping, far above what the recurring events
+    // of real calendars need once their rules have caught up with the present.
+    static constexpr long stepsPerQuery = 4000;
+
     // Times without a zone ("floating") are read in floatingZone (an IANA id; UTC when unknown).
     ICalendarFile(std::string_view text, const std::string &floatingZone);
     ~ICalendarFile();
@@ -22,8 +36,14 @@ public:
 
     // Number of events (masters and their changed occurrences) the text held.
     size_t eventCount() const;
-    // Appends the occurrences overlapping the interval [from, to] (Unix seconds).
-    void appendEvents(std::time_t from, std::time_t to, std::vector<CalendarEvent> &out);
+    // Recurrence rules over all events.
+    size_t ruleCount() const;
+    // Steps the rules on towards `to` within the budget; the next pass starts where the budget ran out.
+    void advance(std::time_t from, std::time_t to, StepBudget &budget);
+    // Appends the occurrences overlapping the interval [from, to] (Unix seconds) found so far.
+    void collect(std::time_t from, std::time_t to, std::vector<CalendarEvent> &out) const;
+    // advance() with a query's whole budget, then collect(); returns the steps taken.
+    long appendEvents(std::time_t from, std::time_t to, std::vector<CalendarEvent> &out);
 
 private:
     struct Impl;

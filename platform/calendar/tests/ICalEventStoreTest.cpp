@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <chrono>
 
 using namespace vorelo;
 using vorelo::testing::TempHome;
@@ -81,84 +82,46 @@ TEST_F(ICalEventStoreTest, AccessFollowsTheUsersChoice)
     // A new store (the next start) reads the same choice.
     ICalEventStore again(defaults, {}, "UTC");
     EXPECT_TRUE(again.hasFullAccess());
+    (void)again.events(kEightThirty, kEightThirty);
+    ASSERT_TRUE(again.waitUntilPrepared(std::chrono::seconds(30)));
     EXPECT_EQ(again.events(kEightThirty, kEightThirty).size(), 1u);
 
     fs::remove_all(folder);
     EXPECT_FALSE(store.hasFullAccess()) << "access ends when the chosen folder is gone";
 }
 
-TEST_F(ICalEventStoreTest, ReadsFoldersAndFilesAndOnlyCalendarFiles)
+TEST_F(ICalEventStoreTest, ADamagedStoredChoiceIsNoChoice)
 {
-    const fs::path folder = home.root() / "sync";
-    writeFile(folder / "personal/one.ics", meeting("one"));
-    writeFile(folder / "personal/TWO.ICS", meeting("two"));
-    writeFile(folder / "personal/notes.txt", meeting("not-a-calendar"));
-    writeFile(folder / ".hidden/three.ics", meeting("hidden"));
-    writeFile(folder / "other/afternoon.ics", meeting("later", 15));
-    writeFile(home.root() / "single.calendar", meeting("single"));
-    fs::create_directory_symlink(folder, folder / "personal/loop");
-    choose({QString::fromStdString(folder.string()), QString::fromStdString((home.root() / "single.calendar").string()),
-            QString::fromStdString((folder / "personal/one.ics").string())});
-    EXPECT_EQ(eventsAt(kEightThirty), 3u) << "one.ics, TWO.ICS and the chosen single file, each once";
+    for (const char *stored : {"not json", "{\"a\": 1}", "[\"relative/path.ics\", 3]", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"}) {
+        defaults.set(ICalEventStore::sourcesKey, QString::fromUtf8(stored));
+        EXPECT_TRUE(store.sources().isEmpty()) << stored;
+        EXPECT_FALSE(store.hasFullAccess()) << stored;
+    }
 }
 
-TEST_F(ICalEventStoreTest, ReadsAFileAgainOnlyWhenItChanged)
-{
-    const fs::path file = home.root() / "cal.ics";
-    writeFile(file, meeting("x", 8));
-    choose({QString::fromStdString(file.string())});
-    EXPECT_EQ(eventsAt(kEightThirty), 1u);
-
-    // Same size, same time stamp, same file: the parsed copy is used.
-    struct stat before;
-    ASSERT_EQ(::stat(file.c_str(), &before), 0);
-    writeFile(file, meeting("y", 7));
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-    EXPECT_EQ(eventsAt(kEightThirty), 1u);
-
-    // A real change (new time stamp) is read.
-    const timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 10, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
-    EXPECT_EQ(eventsAt(kEightThirty), 0u);
-    EXPECT_EQ(eventsAt(kEightThirty - 3600), 1u);
-
-    fs::remove(file);
-    EXPECT_EQ(eventsAt(kEightThirty - 3600), 0u);
-}
-
-TEST_F(ICalEventStoreTest, NoticesFilesAddedReplacedAndRemovedInsideChosenFolders)
-{
-    const fs::path folder = home.root() / "synced";
-    writeFile(folder / "work/a.ics", meeting("a"));
-    choose({QString::fromStdString(folder.string())});
-    EXPECT_EQ(eventsAt(kEightThirty), 1u);
-    EXPECT_EQ(eventsAt(kEightThirty), 1u);
-
-    writeFile(folder / "home/deep/b.ics", meeting("b"));
-    EXPECT_EQ(eventsAt(kEightThirty), 2u) << "a new file in a new sub-folder";
-
-    // Saved the way sync tools save: a new file renamed over the old one.
-    writeFile(folder / "work/.a.ics.tmp", meeting("a", 15));
-    fs::rename(folder / "work/.a.ics.tmp", folder / "work/a.ics");
-    EXPECT_EQ(eventsAt(kEightThirty), 1u);
-
-    fs::remove_all(folder / "home");
-    EXPECT_EQ(eventsAt(kEightThirty), 0u);
-    EXPECT_EQ(eventsAt(kEightThirty + 7 * 3600), 1u);
-}
-
-TEST_F(ICalEventStoreTest, DamagedAndOversizedFilesAreSkipped)
+// Queries answer at once from what the calendar thread prepared; the files are read there.
+TEST_F(ICalEventStoreTest, QueriesAnswerWithWhatIsPrepared)
 {
     const fs::path folder = home.root() / "cals";
-    writeFile(folder / "good.ics", meeting("good"));
-    writeFile(folder / "garbage.ics", std::string("\0\xff\xfe BEGIN:VCALENDAR\n\n", 22));
-    writeFile(folder / "huge.ics", "");
-    fs::resize_file(folder / "huge.ics", ICalEventStore::maxFileBytes + 1);
-    defaults.set(ICalEventStore::sourcesKey, QString("not json"));
-    EXPECT_FALSE(store.hasFullAccess()) << "a damaged stored choice is no choice";
+    writeFile(folder / "a.ics", meeting("a"));
+    ASSERT_EQ(::mkfifo((folder / "pipe.ics").c_str(), 0600), 0);
     choose({QString::fromStdString(folder.string())});
+    ASSERT_TRUE(store.waitUntilPrepared(std::chrono::seconds(30))) << "the calendar thread never waits on a FIFO";
+
+    // Prepared around the real time at the choice; 2024 is asked for the first time.
+    EXPECT_EQ(eventsAt(kEightThirty), 0u);
+    ASSERT_TRUE(store.waitUntilPrepared(std::chrono::seconds(30)));
     EXPECT_EQ(eventsAt(kEightThirty), 1u);
+    // Prepared hours ahead: later queries are answered from the same preparation.
+    ASSERT_TRUE(store.waitUntilPrepared(std::chrono::seconds(30)));
+    EXPECT_EQ(eventsAt(kEightThirty - 3600), 0u);
+    EXPECT_EQ(eventsAt(kEightThirty + 600), 1u);
+
+    // A change reaches the next query after the one that asked for it.
+    writeFile(folder / "b.ics", meeting("b"));
+    (void)eventsAt(kEightThirty);
+    ASSERT_TRUE(store.waitUntilPrepared(std::chrono::seconds(30)));
+    EXPECT_EQ(eventsAt(kEightThirty), 2u);
 }
 
 TEST_F(ICalEventStoreTest, TheChooserAnsweringAfterTheStoreIsGoneIsARefusal)

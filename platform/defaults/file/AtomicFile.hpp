@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/files/FileCalls.hpp"
+
 #include <QByteArray>
 #include <QString>
 
@@ -6,8 +8,19 @@ namespace vorelo {
 
 // Replaces the file at path whole: a temporary file in the same folder is written, flushed to disk
 // and renamed over the old one, then the folder is flushed. A reader sees the old contents or the
-// new, never a part. Returns false (with a reason in error) when anything failed; the old file is
-// then untouched.
-bool replaceFileAtomically(const QString &path, const QByteArray &contents, QString *error = nullptr);
+// new, never a part. When path is a symbolic link, the file it leads to is replaced and the link
+// stays. Returns false (with the reason, for the user, in error) when anything failed; the old
+// file is then untouched and no temporary file is left.
+bool replaceFileAtomically(const QString &path, const QByteArray &contents, QString *error = nullptr,
+                           FileCalls &calls = FileCalls::system());
+
+// The file a write to path lands in: path itself, or where its chain of symbolic links ends (which
+// need not exist yet). Empty when the chain loops or is too long.
+QString writeTarget(const QString &path);
+
+// Removes the temporary files of path that killed writers left. A writer holds a lock on its
+// temporary file from creation to rename, so a file still being written is never touched; files
+// younger than a minute are left too.
+void removeStaleTemporaryFiles(const QString &path);
 
 } // namespace vorelo

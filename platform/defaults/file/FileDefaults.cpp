@@ -1,6 +1,9 @@
 #include "platform/defaults/file/FileDefaults.hpp"
 
+#include "kit/JsonFields.hpp"
 #include "platform/defaults/file/AtomicFile.hpp"
+#include "platform/files/RegularFile.hpp"
+#include "platform/texts/Texts.hpp"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,9 +12,14 @@
 #include <QFileSystemWatcher>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcDefaults, "vorelo.defaults")
 
@@ -30,6 +38,13 @@ constexpr const char *kDate = "date";
 constexpr const char *kData = "data";          // bytes in base64
 constexpr const char *kDataJson = "data.json"; // bytes that are JSON, kept readable
 constexpr const char *kDataText = "data.text"; // bytes that are UTF-8 text
+
+// The file wraps each value in two levels of its own: the suite object and the value's tag.
+constexpr int suiteLevels = 2;
+// Entries nesting at most this deep are written indented, a line per value, for a person to read;
+// deeper ones on one line, so the file grows with its contents and never with the square of their
+// depth. Our records are written indented: statistics are the deepest, at four levels with the tag.
+constexpr int indentedEntryDepth = 4;
 
 // XDG base folders: the variable when it holds an absolute path, else the HOME-relative default.
 QString xdgFolder(const char *variable, const char *homeRelative)
@@ -66,11 +81,22 @@ std::optional<double> decodeDouble(const Json &j)
     return std::nullopt;
 }
 
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+qint64 megabytes(qint64 bytes)
+{
+    return bytes / (1024 * 1024);
+}
+
 Json encodeData(const QByteArray &bytes)
 {
     const std::string raw = bytes.toStdString();
-    // JSON records stay readable in the file, as long as they come back byte for byte.
-    const Json parsed = Json::parse(raw, nullptr, false);
+    // JSON records stay readable in the file, as long as they come back byte for byte. Deeper
+    // nesting than a record may have is kept as text: its readers take it for damage.
+    const Json parsed = tamble::json::parse(raw);
     if (!parsed.is_discarded()) {
         try {
             if (parsed.dump() == raw)
@@ -138,11 +164,17 @@ std::optional<DefaultsValue> decodeValue(const Json &entry)
 
 } // namespace
 
-FileDefaults::FileDefaults(const QString &path, QObject *parent) : Defaults(parent), path_(path)
+FileDefaults::FileDefaults(const QString &path, QObject *parent) : FileDefaults(path, FileCalls::system(), parent) {}
+
+FileDefaults::FileDefaults(const QString &path, FileCalls &calls, QObject *parent)
+    : Defaults(parent), path_(path), calls_(calls)
 {
+    retry_.setInterval(retryMs);
+    connect(&retry_, &QTimer::timeout, this, &FileDefaults::retrySave);
     if (path_.isEmpty())
         return;
     QDir().mkpath(QFileInfo(path_).absolutePath());
+    removeStaleTemporaryFiles(path_);
     load(false);
     watcher_ = new QFileSystemWatcher(this);
     const auto reload = [this] {
@@ -197,26 +229,46 @@ void FileDefaults::set(const QString &key, const DefaultsValue &value)
     if (it != values_.end() && *it == value)
         return;
     values_.insert(key, value);
+    pending_.insert(key, value);
     save();
 }
 
 void FileDefaults::remove(const QString &key)
 {
-    if (values_.remove(key) > 0)
-        save();
+    if (values_.remove(key) == 0)
+        return;
+    pending_.insert(key, std::nullopt);
+    save();
 }
 
 QByteArray FileDefaults::encode(const QMap<QString, DefaultsValue> &values)
 {
-    Json root = Json::object();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        root[it.key().toStdString()] = encodeValue(it.value());
-    return QByteArray::fromStdString(root.dump(2) + "\n");
+    if (values.isEmpty())
+        return "{}\n";
+    std::string out = "{";
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const Json entry = encodeValue(it.value());
+        std::string text = entry.dump();
+        if (tamble::json::nestingDepth(text, indentedEntryDepth) <= indentedEntryDepth) {
+            // Indented one level more than dump() knows: the entry sits inside the suite object.
+            text.clear();
+            for (const char c : entry.dump(2)) {
+                text += c;
+                if (c == '\n')
+                    text += "  ";
+            }
+        }
+        out += it == values.begin() ? "\n  " : ",\n  ";
+        out += Json(it.key().toStdString()).dump() + ": " + text;
+    }
+    out += "\n}\n";
+    return QByteArray::fromStdString(out);
 }
 
 std::optional<QMap<QString, DefaultsValue>> FileDefaults::decode(const QByteArray &text)
 {
-    const Json root = Json::parse(text.toStdString(), nullptr, false);
+    const Json root = tamble::json::parse(std::string_view(text.constData(), size_t(text.size())),
+                                          tamble::json::maxDepth + suiteLevels);
     if (root.is_discarded() || !root.is_object())
         return std::nullopt;
     QMap<QString, DefaultsValue> values;
@@ -231,83 +283,208 @@ std::optional<QMap<QString, DefaultsValue>> FileDefaults::decode(const QByteArra
 
 void FileDefaults::load(bool announce)
 {
-    const auto adopt = [&](QMap<QString, DefaultsValue> values) {
-        const bool changed = values != values_;
-        values_ = std::move(values);
-        if (announce && changed)
-            emit changedExternally();
-    };
-
-    QFile file(path_);
-    if (!file.exists()) {
+    using Outcome = RegularFileRead::Outcome;
+    const RegularFileRead read = readRegularFile(path_, maxFileBytes, calls_);
+    switch (read.outcome) {
+    case Outcome::missing:
+        blocked_.reset();
         onDisk_.clear();
-        writable_ = true;
-        adopt({});
+        adoptDisk({}, announce);
+        return;
+    case Outcome::notRegular:
+        block(text("%@ is not a regular file; Vorelo leaves it as it is.", {path_}));
+        return;
+    case Outcome::tooLarge:
+        block(text("%@ is larger than %lld MB; Vorelo leaves it as it is.", {path_, megabytes(maxFileBytes)}));
+        return;
+    case Outcome::failed:
+        block(text("%@ cannot be read (%@); Vorelo does not write over it.", {path_, systemReason(read.error)}));
+        return;
+    case Outcome::read:
+        break;
+    }
+    if (announce && !blocked_ && read.bytes == onDisk_) {
+        // Our own write, or the folder changed around the file: a moment to save what waits.
+        if (!pending_.isEmpty())
+            save();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Never write over a file we could not read: it may hold everything the user has.
-        if (writable_)
-            qCWarning(lcDefaults) << "Cannot read" << path_ << file.errorString() << "- changes stay in memory";
-        writable_ = false;
+    if (auto values = decode(read.bytes)) {
+        blocked_.reset();
+        onDisk_ = read.bytes;
+        adoptDisk(std::move(*values), announce);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (writable_ && announce && bytes == onDisk_)
-        return;
+    moveAside(read.bytes, announce);
+}
 
-    if (auto values = decode(bytes)) {
-        onDisk_ = bytes;
-        writable_ = true;
-        adopt(std::move(*values));
-        return;
+void FileDefaults::adoptDisk(QMap<QString, DefaultsValue> disk, bool announce)
+{
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if (*it)
+            disk.insert(it.key(), **it);
+        else
+            disk.remove(it.key());
     }
+    const bool changed = disk != values_;
+    values_ = std::move(disk);
+    if (announce && changed)
+        emit changedExternally();
+    if (!pending_.isEmpty())
+        save();
+}
 
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    QString aside = path_ + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFile::exists(aside); ++n)
-        aside = path_ + QStringLiteral(".damaged-") + stamp + u'-' + QString::number(n);
-    if (QFile::rename(path_, aside)) {
-        qCWarning(lcDefaults) << "Damaged defaults file moved aside to" << aside << "- starting empty";
-        onDisk_.clear();
-        writable_ = true;
+namespace {
+
+// The damaged copies of a file beside it, oldest first.
+QStringList damagedCopies(const QFileInfo &target)
+{
+    static const QRegularExpression stamped(QStringLiteral("^\\.damaged-(\\d{8}T\\d{6}Z)(?:-(\\d{1,9}))?$"));
+    const QString prefix = target.fileName();
+    QList<std::pair<std::pair<QString, int>, QString>> found;
+    for (const QString &name : target.dir().entryList({prefix + QStringLiteral(".damaged-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const auto m = stamped.match(QStringView(name).mid(prefix.size()));
+        if (m.hasMatch())
+            found.append({{m.captured(1), m.captured(2).toInt()}, target.dir().filePath(name)});
+    }
+    std::sort(found.begin(), found.end());
+    QStringList paths;
+    for (const auto &entry : found)
+        paths << entry.second;
+    return paths;
+}
+
+} // namespace
+
+void FileDefaults::moveAside(const QByteArray &bytes, bool announce)
+{
+    const QString targetPath = writeTarget(path_);
+    const QFileInfo target(targetPath);
+    const QStringList copies = targetPath.isEmpty() ? QStringList() : damagedCopies(target);
+    // The same damage twice is kept once.
+    QString keptAs;
+    for (const QString &copy : copies) {
+        const RegularFileRead earlier = readRegularFile(copy, maxFileBytes);
+        if (earlier.outcome == RegularFileRead::Outcome::read && earlier.bytes == bytes)
+            keptAs = copy;
+    }
+    bool moved = false;
+    if (targetPath.isEmpty()) {
+        moved = false;
+    } else if (struct stat st {}; ::lstat(QFile::encodeName(targetPath).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        moved = false; // only a regular file of ours is ever moved or removed
+    } else if (!keptAs.isEmpty()) {
+        moved = ::unlink(QFile::encodeName(targetPath).constData()) == 0 || errno == ENOENT;
     } else {
-        if (writable_)
-            qCWarning(lcDefaults) << "Damaged defaults file" << path_ << "could not be moved aside - changes stay in memory";
-        writable_ = false;
+        const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+        keptAs = targetPath + QStringLiteral(".damaged-") + stamp;
+        for (int n = 2; QFileInfo::exists(keptAs) || QFileInfo(keptAs).isSymLink(); ++n)
+            keptAs = targetPath + QStringLiteral(".damaged-") + stamp + u'-' + QString::number(n);
+        moved = calls_.rename(QFile::encodeName(targetPath).constData(), QFile::encodeName(keptAs).constData()) == 0;
     }
-    adopt({});
+    if (!moved) {
+        block(text("%@ is damaged and could not be moved aside; Vorelo does not write over it.", {path_}));
+        return;
+    }
+    qCWarning(lcDefaults).noquote() << "Damaged defaults file kept as" << keptAs << "- starting empty";
+    // Only the newest few copies stay: the same broken sync could otherwise fill the folder.
+    const QStringList all = damagedCopies(target);
+    for (qsizetype i = 0; i + keptDamagedCopies < all.size(); ++i)
+        ::unlink(QFile::encodeName(all[i]).constData());
+    blocked_.reset();
+    onDisk_.clear();
+    adoptDisk({}, announce);
+}
+
+void FileDefaults::block(const QString &why)
+{
+    if (blocked_ != why)
+        qCWarning(lcDefaults).noquote() << why << "- changes stay in memory";
+    blocked_ = why;
+    if (!pending_.isEmpty())
+        setProblem(why);
 }
 
 void FileDefaults::save()
 {
-    if (path_.isEmpty() || !writable_)
-        return;
-    const QByteArray bytes = encode(values_);
-    if (bytes == onDisk_ && QFile::exists(path_))
-        return;
-    QString error;
-    if (!replaceFileAtomically(path_, bytes, &error)) {
-        if (!saveFailing_)
-            qCWarning(lcDefaults) << "Cannot save defaults:" << error;
-        saveFailing_ = true;
+    if (path_.isEmpty()) {
+        pending_.clear();
         return;
     }
-    saveFailing_ = false;
-    onDisk_ = bytes;
+    if (pending_.isEmpty())
+        return;
+    if (!blocked_) {
+        // Something swapped in since the last look (a FIFO, a device, a huge file) is never
+        // written over: read it as at start, which refuses it.
+        struct stat st {};
+        if (::stat(QFile::encodeName(path_).constData(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > maxFileBytes)) {
+            load(true);
+            if (!blocked_)
+                return; // load saved what was waiting
+        }
+    }
+    if (blocked_) {
+        setProblem(blocked_);
+        retry_.start();
+        return;
+    }
+    const QByteArray bytes = encode(values_);
+    if (bytes.size() > maxFileBytes) {
+        // Written, it could not be read back.
+        setProblem(text("The data for %@ would be larger than %lld MB.", {path_, megabytes(maxFileBytes)}));
+        return;
+    }
+    if (bytes != onDisk_ || !QFileInfo::exists(path_)) {
+        QString error;
+        if (!replaceFileAtomically(path_, bytes, &error, calls_)) {
+            setProblem(error);
+            retry_.start();
+            return;
+        }
+        onDisk_ = bytes;
+    }
+    pending_.clear();
+    retry_.stop();
+    setProblem(std::nullopt);
     watch();
+}
+
+void FileDefaults::retrySave()
+{
+    if (pending_.isEmpty()) {
+        retry_.stop();
+        return;
+    }
+    if (blocked_)
+        load(true); // saves when the file can be read now
+    else
+        save();
+}
+
+void FileDefaults::setProblem(std::optional<QString> problem)
+{
+    if (problem == problem_)
+        return;
+    if (problem)
+        qCWarning(lcDefaults).noquote() << "Cannot save defaults:" << *problem;
+    problem_ = std::move(problem);
+    emit saveProblemChanged();
 }
 
 void FileDefaults::watch()
 {
     if (!watcher_)
         return;
-    const QString folder = QFileInfo(path_).absolutePath();
-    if (!watcher_->directories().contains(folder))
-        watcher_->addPath(folder);
+    // The folder sees the file replaced or removed; so does the folder of the file a link leads to.
+    QStringList folders{QFileInfo(path_).absolutePath()};
+    const QString target = writeTarget(path_);
+    if (!target.isEmpty() && !folders.contains(QFileInfo(target).absolutePath()))
+        folders << QFileInfo(target).absolutePath();
+    for (const QString &folder : folders)
+        if (!watcher_->directories().contains(folder) && QFileInfo(folder).isDir())
+            watcher_->addPath(folder);
     // The file is replaced by rename, so its watch is renewed after every change.
-    if (QFile::exists(path_) && !watcher_->files().contains(path_))
+    if (QFileInfo::exists(path_) && !watcher_->files().contains(path_))
         watcher_->addPath(path_);
 }
 

@@ -5,10 +5,24 @@
 
 namespace vorelo {
 
-// In-memory suite for tests; counts the writes that changed something.
+// In-memory suite for tests; counts the writes that changed something. While it is failing
+// with a reason, changes stay unsaved and saveProblem() gives it.
 class MemoryDefaults : public Defaults {
 public:
     using Defaults::Defaults;
+
+    std::optional<QString> saveProblem() const override { return unsaved_ ? failing_ : std::nullopt; }
+    QStringList keys() const override { return values.keys(); }
+    // Saves fail from now on with this reason; none: they work again and what waited is saved.
+    void setFailing(std::optional<QString> reason)
+    {
+        const auto before = saveProblem();
+        failing_ = std::move(reason);
+        if (!failing_)
+            unsaved_ = false;
+        if (saveProblem() != before)
+            emit saveProblemChanged();
+    }
 
     std::optional<DefaultsValue> value(const QString &key) const override
     {
@@ -24,15 +38,30 @@ public:
             return;
         values.insert(key, v);
         ++writes;
+        changed();
     }
     void remove(const QString &key) override
     {
-        if (values.remove(key) > 0)
+        if (values.remove(key) > 0) {
             ++writes;
+            changed();
+        }
     }
 
     QMap<QString, DefaultsValue> values;
     int writes = 0;
+
+private:
+    void changed()
+    {
+        if (failing_ && !unsaved_) {
+            unsaved_ = true;
+            emit saveProblemChanged();
+        }
+    }
+
+    std::optional<QString> failing_;
+    bool unsaved_ = false;
 };
 
 } // namespace vorelo

@@ -149,6 +149,38 @@ TEST(FileDefaults, SecondDamageInTheSameSecondKeepsBothCopies)
     EXPECT_GE(aside.size(), 2);
 }
 
+TEST(FileDefaults, DamagedFilesAreKeptOncePerContentAndOnlyTheNewest)
+{
+    TempHome home;
+    const QString path = qpath(home.configHome() / "vorelo/test.json");
+    const QString folder = QFileInfo(path).absolutePath();
+    writeFile(path.toStdString(), "broken by a sync tool");
+    FileDefaults(path).set(QStringLiteral("fresh"), true);
+    ASSERT_EQ(damagedFiles(path).size(), 1);
+
+    // The same damage again (the sync tool restored its copy): nothing new is kept.
+    writeFile(path.toStdString(), "broken by a sync tool");
+    FileDefaults again(path);
+    EXPECT_EQ(damagedFiles(path).size(), 1);
+    EXPECT_TRUE(again.keys().isEmpty());
+
+    // Old copies from earlier damage: only the newest few stay, the one just made among them.
+    for (int day = 1; day <= 6; ++day)
+        writeFile((folder + QStringLiteral("/test.json.damaged-2020010%1T000000Z").arg(day)).toStdString(), "old " + std::to_string(day));
+    writeFile((folder + QStringLiteral("/test.json.damaged-notes.txt")).toStdString(), "not a copy of ours");
+    writeFile(path.toStdString(), "broken differently");
+    FileDefaults third(path);
+    const QStringList kept = damagedFiles(path);
+    EXPECT_EQ(kept.size(), Defaults::keptDamagedCopies + 1) << kept.join(' ').toStdString();
+    EXPECT_TRUE(kept.contains(QStringLiteral("test.json.damaged-notes.txt")));
+    EXPECT_FALSE(kept.contains(QStringLiteral("test.json.damaged-20200101T000000Z")));
+    EXPECT_TRUE(kept.contains(QStringLiteral("test.json.damaged-20200106T000000Z")));
+    bool newestKept = false;
+    for (const QString &name : kept)
+        newestKept = newestKept || readFile((folder + u'/' + name).toStdString()) == "broken differently";
+    EXPECT_TRUE(newestKept);
+}
+
 TEST(FileDefaults, ChangesByAnotherWriterAreAnnounced)
 {
     TempHome home;

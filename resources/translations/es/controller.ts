@@ -75,5 +75,18 @@
         <source>Paused</source>
         <translation>En pausa</translation>
     </message>
+    <message>
+        <source>Vorelo cannot save your changes</source>
+        <translation>Vorelo no puede guardar tus cambios</translation>
+    </message>
+    <message>
+        <source>%@ Your changes are kept while Vorelo runs and saved as soon as this is fixed.</source>
+        <extracomment>The reason why saving failed, then this sentence.</extracomment>
+        <translation>%@ Tus cambios se conservan mientras Vorelo esté abierto y se guardarán en cuanto se solucione.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
 </context>
 </TS>

@@ -175,5 +175,10 @@
         <source>Run &quot;vorelo --help&quot; for the list of options.</source>
         <translation>Ejecuta «vorelo --help» para ver las opciones.</translation>
     </message>
+    <message>
+        <source>Done, but Vorelo could not save it: %@</source>
+        <extracomment>The reason why saving failed.</extracomment>
+        <translation>Hecho, pero Vorelo no ha podido guardarlo: %@</translation>
+    </message>
 </context>
 </TS>

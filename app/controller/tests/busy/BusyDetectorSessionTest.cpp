@@ -13,6 +13,7 @@
 #include "tests/support/VirtualDisplay.hpp"
 
 #include <QCoreApplication>
+#include <chrono>
 #include <QDateTime>
 #include <QTimeZone>
 #include <filesystem>
@@ -116,7 +117,14 @@ TEST(BusyDetectorSession, CalendarFilesChosenThroughTheAccessRequest)
     p.events = std::make_unique<ICalEventStore>(
         defaults, [&](auto done) { done(QStringList{QString::fromStdString((home.root() / "calendars").string())}); },
         "Europe/Madrid");
+    auto *store = static_cast<ICalEventStore *>(p.events.get());
     BusyDetector detector(std::move(p));
+    // The calendar thread prepares a time when it is first asked about; the next ask has it.
+    const auto inEvent = [&](Date when) {
+        (void)detector.isInCalendarEvent(when);
+        EXPECT_TRUE(store->waitUntilPrepared(std::chrono::seconds(30)));
+        return detector.isInCalendarEvent(when);
+    };
     EXPECT_FALSE(detector.hasFullCalendarAccess());
     EXPECT_EQ(detector.busyReason(bothHolds(), madrid("2024-04-15T10:10:00")), std::nullopt);
 
@@ -142,9 +150,10 @@ TEST(BusyDetectorSession, CalendarFilesChosenThroughTheAccessRequest)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(detector.isInCalendarEvent(madrid(c.when)), c.inEvent);
+        EXPECT_EQ(inEvent(madrid(c.when)), c.inEvent);
     }
     // The first answer (before access) was cached for its own time only.
+    ASSERT_TRUE(inEvent(madrid("2024-04-22T10:10:00")));
     EXPECT_EQ(detector.busyReason(bothHolds(), madrid("2024-04-22T10:10:00")), text("You're in a calendar event"));
 }
 

@@ -134,6 +134,28 @@ TEST_F(ActionsOnBus, BadCallsAreRefusedAndChangeNothing)
     EXPECT_EQ(f->standard.writes, writes);
 }
 
+TEST_F(ActionsOnBus, AChangeThatCouldNotBeSavedAnswersWithAnError)
+{
+    serve();
+    f->standard.setFailing(QStringLiteral("Cannot write defaults.json: No space left on device"));
+    const QDBusMessage answer = call(QLatin1String(actionsbus::logStandUp));
+    EXPECT_EQ(answer.errorName(), actionsbus::notSavedError(appId));
+    EXPECT_EQ(answer.errorMessage(), "Done, but Vorelo could not save it: Cannot write defaults.json: No space left on device");
+    EXPECT_EQ(f->breaksToday(), 1);
+}
+
+// Whatever a caller sends comes back short and with nothing that could rewrite a terminal.
+TEST_F(ActionsOnBus, ErrorsQuoteTheCallersInputShortAndEscaped)
+{
+    serve();
+    const QDBusMessage huge = call(QStringLiteral("Pause"), {QString(1000000, u'x')});
+    EXPECT_EQ(huge.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    EXPECT_LT(huge.errorMessage().size(), 200);
+    EXPECT_TRUE(huge.errorMessage().contains(QString(40, u'x') + QChar(0x2026)));
+    const QDBusMessage escapes = call(QStringLiteral("Pause"), {QStringLiteral("\x1b[2J\u202Eevil")});
+    EXPECT_TRUE(escapes.errorMessage().startsWith("Unknown pause length \"\\u{1B}[2J\\u{202E}evil\".")) << escapes.errorMessage().toStdString();
+}
+
 TEST_F(ActionsOnBus, WithoutAControllerTheCallFailsAfterTheWait)
 {
     f.reset();

@@ -12,9 +12,12 @@
 #include "tests/support/WaitFor.hpp"
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vorelo;
 using namespace vorelo::testing;
@@ -113,6 +116,30 @@ TEST_F(CommandLine, ActionsReachTheRunningInstance)
     EXPECT_EQ(f.windows->count("showBreak"), 1);
 }
 
+// Done but not saved (the disk is full, the folder read-only): exit 1, and the reason on stderr.
+TEST_F(CommandLine, AChangeThatCouldNotBeSavedFails)
+{
+    ModelFixture f;
+    serveInstance();
+    f.standard.setFailing(QStringLiteral("Cannot write defaults.json: Read-only file system"));
+    CliRun r = runCli({"--action", "log-stand-up"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Done, but Vorelo could not save it: Cannot write defaults.json: Read-only file system");
+    r = runCli({"--action", "pause"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(f.model->isPaused()) << "the change holds in memory";
+
+    // The command line's own file: a FIFO in its place is neither waited on nor written over.
+    QDir().mkpath(QFileInfo(focusfilterstore::path()).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(focusfilterstore::path()).constData(), 0600), 0);
+    r = runCli({"--focus-filter", "pause"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Done, but Vorelo could not save it: " + focusfilterstore::path() +
+                         " is not a regular file; Vorelo leaves it as it is.");
+    EXPECT_FALSE(QFileInfo(focusfilterstore::path()).isFile());
+}
+
 TEST_F(CommandLine, WithoutAnInstanceTheActionFails)
 {
     const CliRun r = runCli({"--action", "start-eye-break"});
@@ -136,6 +163,11 @@ TEST_F(CommandLine, UsageErrorsChangeNothing)
         {{"--action"}, "--action needs a value."},
         {{"--action", "resume", "--action", "pause"}, "Unexpected argument \"--action\"."},
         {{"--focus-filter", "maybe"}, "Unknown Focus filter setting \"maybe\": use pause or on."},
+        // Input is quoted short, with what could rewrite the terminal escaped.
+        {{"--action", QString(100000, u'z')}, "Unknown action \"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\u2026\"."},
+        {{"--action", "\x1b]0;title\x07\u202Edance"}, "Unknown action \"\\u{1B}]0;title\\u{7}\\u{202E}dance\"."},
+        {{"--focus-filter", "\u2066x\n"}, "Unknown Focus filter setting \"\\u{2066}x\\u{A}\": use pause or on."},
+        {{"--action", "resume", "\x1b[2J"}, "Unexpected argument \"\\u{1B}[2J\"."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -191,6 +191,33 @@ TEST_F(Intents, ResumeEndsAPause)
     EXPECT_FALSE(f.model->isPaused());
 }
 
+// Done in memory but not saved: the answer says so, with the reason.
+TEST_F(Intents, AChangeThatCouldNotBeSavedIsNotReportedAsDone)
+{
+    const QString why = QStringLiteral("Cannot write defaults.json: Read-only file system");
+    f.standard.setFailing(why);
+    const std::pair<const char *, AnyIntent> cases[] = {
+        {"log a stand-up", LogTambleIntent{}},
+        {"pause", PauseIntent{PauseLength::twoHours}},
+        {"resume", ResumeIntent{}},
+        {"start a break", StartBreakIntent{}},
+    };
+    for (const auto &[what, intent] : cases) {
+        SCOPED_TRACE(what);
+        const IntentResult result = run(intent);
+        EXPECT_EQ(result, IntentResult::notSaved(why));
+        EXPECT_EQ(localizedMessage(*result.error, result.reason), "Done, but Vorelo could not save it: " + why);
+    }
+    EXPECT_EQ(f.breaksToday(), 1) << "the stand-up holds in memory";
+    EXPECT_EQ(f.windows->count("showBreak"), 1);
+    // Nothing to save: the eye break and the Focus filter still succeed.
+    EXPECT_EQ(run(StartEyeBreakIntent{}), IntentResult::empty());
+    EXPECT_EQ(run(TambleFocusFilter{true}), IntentResult::empty());
+
+    f.standard.setFailing(std::nullopt);
+    EXPECT_EQ(run(ResumeIntent{}), IntentResult::empty());
+}
+
 TEST_F(Intents, FocusFilterAlwaysCallsTheController)
 {
     EXPECT_EQ(run(TambleFocusFilter{true}), IntentResult::empty());

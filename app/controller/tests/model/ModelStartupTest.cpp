@@ -107,6 +107,32 @@ TEST_F(ModelStartup, UnreadableSettingsAndStatsAreKeptBeforeFallingBack)
     EXPECT_EQ(standard.data(statsAside[0]), badStats);
 }
 
+TEST_F(ModelStartup, DamagedValuesAreKeptOncePerContentAndOnlyTheNewest)
+{
+    const QByteArray bad("[1, 2]");
+    standard.set(ReminderModel::settingsKey, bad);
+    make();
+    ASSERT_EQ(damagedKeys(ReminderModel::settingsKey).size(), 1);
+
+    // The next start meets the same damage (no setting changed since): nothing new, no new warning.
+    ::testing::internal::CaptureStderr();
+    make();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("could not be read"), std::string::npos);
+    EXPECT_EQ(damagedKeys(ReminderModel::settingsKey).size(), 1);
+
+    // Copies of earlier damage: the newest few stay, the new one among them.
+    for (int day = 1; day <= 6; ++day)
+        standard.set(QStringLiteral("settings.damaged-2020010%1T000000Z").arg(day), QByteArray::number(day));
+    const QByteArray worse("[3]");
+    standard.set(ReminderModel::settingsKey, worse);
+    make();
+    const QStringList kept = damagedKeys(ReminderModel::settingsKey);
+    EXPECT_EQ(kept.size(), Defaults::keptDamagedCopies);
+    EXPECT_FALSE(kept.contains(QStringLiteral("settings.damaged-20200101T000000Z")));
+    EXPECT_FALSE(kept.contains(QStringLiteral("settings.damaged-20200102T000000Z")));
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const QString &k) { return standard.data(k) == worse; }));
+}
+
 TEST_F(ModelStartup, AValueOfAnotherTypeIsKeptToo)
 {
     standard.set(ReminderModel::statsKey, QStringLiteral("{\"days\": {}}"));

@@ -2,6 +2,7 @@
 #include "kit/IcuCalendar.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vorelo;
 
@@ -72,4 +73,16 @@ TEST(LongChart, WeeklyRowsSumWholeAndPartialWeeks)
     EXPECT_LT(rows.front().breaks, 14);
     // Today is a Tuesday: the last week is partial too.
     EXPECT_EQ(rows.back().breaks, 2 * 3);
+}
+
+// Counts at the limits (only a damaged history has them) stay there instead of wrapping.
+TEST(LongChart, WeeklySumsOfDamagedCountsStayAtTheLimits)
+{
+    auto days = daysEndingToday(2);
+    days[0].second.breaks = days[1].second.breaks = std::numeric_limits<std::int64_t>::max();
+    days[0].second.skipped = days[1].second.skipped = std::numeric_limits<std::int64_t>::min();
+    const auto rows = LongChart::rows(days, true, newYork);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].breaks, std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(rows[0].skipped, std::numeric_limits<std::int64_t>::min());
 }
