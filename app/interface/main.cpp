@@ -20,6 +20,10 @@
 #include "platform/session/termination/QuitOnSignals.hpp"
 #include "platform/tray/SystemTrayItem.hpp"
 #include "platform/widgetcenter/dbus/DBusWidgetCenter.hpp"
+#include "updatebanner/framework/Relaunch.hpp"
+#include "updatebanner/framework/SoftwareUpdater.hpp"
+#include "updatebanner/framework/StandardUserDriver.hpp"
+#include "updatebanner/framework/UpdaterEnvironment.hpp"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -45,9 +49,15 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QuitOnSignals quitOnSignals;
 
+    // Started by an update in place of the Vorelo that installed it: that one saves its statistics
+    // and leaves first, then this one takes over its name.
+    const bool replacing = updates::waitForPredecessor();
+
     const QString appId = QStringLiteral(VORELO_APP_ID);
     QDBusConnection bus = QDBusConnection::sessionBus();
     SingleInstance instance(bus, appId);
+    if (replacing)
+        instance.waitUntilReleased();
     // Before the name is claimed, so that a call queued by D-Bus activation finds its object.
     auto actions = std::make_unique<ActionsService>(bus, appId);
     switch (instance.claim()) {
@@ -99,6 +109,13 @@ int main(int argc, char **argv)
     FocusFilterHost focusFilter(bus);
 
     QObject::connect(&instance, &SingleInstance::activateRequested, &tamble, &TambleApp::openPanel);
+
+    // Software updates, checked on their own schedule and shown in the updater's own windows.
+    updates::UpdaterEnvironment::setStandardSuite(standard.get());
+    updates::StandardUserDriver updateDriver(mainBundleInfo());
+    updates::SoftwareUpdater updater(mainBundleInfo(), mainBundleInfo(), updateDriver);
+    if (const auto failed = updater.start())
+        std::fprintf(stderr, "vorelo: the updater failed to start: %s\n", qPrintable(failed->localizedDescription));
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         std::fprintf(stderr, "vorelo: no system tray found; launch Vorelo again to open its panel as a window\n");
 
