@@ -8,7 +8,9 @@
 #include "app/controller/tests/windows/ManualTimerSource.hpp"
 #include "app/controller/tests/windows/WindowTesting.hpp"
 #include "kit/BreakRoutines.hpp"
+#include "platform/texts/Texts.hpp"
 
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <cstdlib>
@@ -59,6 +61,36 @@ TEST(RenderViews, BreakFlowWindows)
     timers.advanceSeconds(7);
     save(windows.eyePanel(), "eye-break");
 
+    windows.closeAll();
+    testing::flushDeletes();
+}
+
+// The panel that says saves fail, when no notification server runs: light and dark.
+TEST(RenderViews, SaveProblemNotice)
+{
+    testing::ManualTimerSource timers;
+    DesktopBreakWindows windows(&timers);
+    const QPalette saved = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        // The longer Spanish text in the dark one: the panel grows to fit it.
+        setTextLocale(dark ? TextLocale{QStringLiteral("es"), QStringLiteral("ES")} : TextLocale{});
+        QPalette palette;
+        if (dark) {
+            palette.setColor(QPalette::Window, QColor(30, 30, 30));
+            palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+            palette.setColor(QPalette::Button, QColor(50, 50, 50));
+            palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+        }
+        QApplication::setPalette(palette);
+        windows.showPrompt(text("Vorelo cannot save your changes"),
+                           text("%@ Your changes are kept while Vorelo runs and saved as soon as this is fixed.",
+                                {text("Cannot write %@: %@.", {QStringLiteral("/home/ana/.config/vorelo/defaults.json"),
+                                                               QStringLiteral("No space left on device")})}),
+                           {{text("OK"), [] {}}});
+        save(windows.prompt(), dark ? QStringLiteral("save-problem-dark") : QStringLiteral("save-problem-light"));
+    }
+    QApplication::setPalette(saved);
+    setTextLocale(TextLocale{});
     windows.closeAll();
     testing::flushDeletes();
 }
