@@ -1,5 +1,6 @@
 #include "widget/TodayWidgetView.hpp"
 
+#include "platform/fonts/EmojiText.hpp"
 #include "platform/fonts/FontStyles.hpp"
 #include "platform/texts/Texts.hpp"
 #include "widget/NextLine.hpp"
@@ -17,6 +18,13 @@ namespace vorelo {
 using namespace widgetstyle;
 
 namespace {
+
+// A caption with emoji: the emoji in colour at a legible size, the rest as the label draws text.
+void setEmojiText(QLabel *label, const QString &value)
+{
+    label->setTextFormat(Qt::RichText);
+    label->setText(EmojiText::richText(value, label->font().pointSizeF()));
+}
 
 // Counts come from another process's file: a damaged one must not overflow the difference.
 std::int64_t breaksToGoal(const tamble::WidgetSnapshot &snap)
@@ -53,9 +61,10 @@ void TodayWidgetView::smallLayout(const Clock &clock)
     top->addWidget(ring, 0, Qt::AlignTop);
     top->addStretch();
     if (snap.streak >= 1) {
-        auto *badge = new QLabel(text("🔥%lld", {qint64(snap.streak)}), this);
+        auto *badge = new QLabel(this);
         badge->setObjectName(QStringLiteral("streakBadge"));
         badge->setFont(FontStyles::font(TextStyle::caption, {FontWeight::bold}));
+        setEmojiText(badge, text("🔥%lld", {qint64(snap.streak)}));
         badge->setAccessibleName(text("%lld-day streak", {qint64(snap.streak)}));
         top->addWidget(badge, 0, Qt::AlignTop);
     }
@@ -75,8 +84,15 @@ void TodayWidgetView::mediumLayout(const Clock &clock)
     ring->setFixedSize(84, 84);
     row->addWidget(ring, 0, Qt::AlignVCenter);
 
-    // Centred as a block beside the ring.
-    auto *detailsBox = new QWidget(this);
+    // The details, as one block of leading-aligned lines, stand in the middle of the width the ring
+    // leaves, so the family uses its whole width however short the lines are.
+    auto *detailsArea = new QWidget(this);
+    detailsArea->setObjectName(QStringLiteral("mediumDetailsArea"));
+    auto *centred = new QHBoxLayout(detailsArea);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->setSpacing(0);
+    auto *detailsBox = new QWidget(detailsArea);
+    detailsBox->setObjectName(QStringLiteral("mediumDetails"));
     auto *details = new QVBoxLayout(detailsBox);
     details->setContentsMargins(0, 0, 0, 0);
     details->setSpacing(6);
@@ -91,17 +107,17 @@ void TodayWidgetView::mediumLayout(const Clock &clock)
 
     auto *footer = new QHBoxLayout;
     footer->setSpacing(10);
-    auto *streak = new QLabel(snap.streak < 1 ? text("No streak yet")
-                                              : text("🔥 %lld-day streak", {qint64(snap.streak)}),
-                              detailsBox);
+    auto *streak = new QLabel(detailsBox);
     streak->setObjectName(QStringLiteral("streakLine"));
     streak->setFont(FontStyles::font(TextStyle::caption));
+    setEmojiText(streak, snap.streak < 1 ? text("No streak yet") : text("🔥 %lld-day streak", {qint64(snap.streak)}));
     setForeground(streak, secondary(palette()));
     footer->addWidget(streak);
     if (snap.eyeGoal) {
-        auto *eye = new QLabel(text("👀 %lld/%lld", {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}), detailsBox);
+        auto *eye = new QLabel(detailsBox);
         eye->setObjectName(QStringLiteral("eyeLine"));
         eye->setFont(FontStyles::font(TextStyle::caption));
+        setEmojiText(eye, text("👀 %lld/%lld", {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}));
         setForeground(eye, secondary(palette()));
         eye->setAccessibleName(text("%lld of %lld eye breaks", {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}));
         footer->addWidget(eye);
@@ -109,8 +125,10 @@ void TodayWidgetView::mediumLayout(const Clock &clock)
     footer->addStretch();
     details->addLayout(footer);
 
-    row->addWidget(detailsBox, 0, Qt::AlignVCenter);
-    row->addStretch();
+    centred->addStretch(1);
+    centred->addWidget(detailsBox, 0, Qt::AlignVCenter);
+    centred->addStretch(1);
+    row->addWidget(detailsArea, 1);
 }
 
 void TodayWidgetView::paintEvent(QPaintEvent *)

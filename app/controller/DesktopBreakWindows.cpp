@@ -10,8 +10,11 @@
 #include "app/controller/QtTimerSource.hpp"
 #include "app/controller/ReminderModel.hpp"
 #include "app/controller/RoutineTexts.hpp"
+#include "app/controller/ViewStyle.hpp"
+#include "platform/desktop/DesktopSession.hpp"
 #include "platform/texts/Texts.hpp"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -54,12 +57,34 @@ void host(QWidget *window, QWidget *view)
     layout->addWidget(view);
 }
 
+// The guided-break panel: its close button lets it go, as any other way of closing it does.
+class BreakPanel final : public QWidget {
+public:
+    // A title bar with the close button only: no minimise or maximise.
+    BreakPanel()
+        : QWidget(nullptr, panelFlags | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    {
+    }
+
+    std::function<void()> onClosed;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QWidget::closeEvent(event);
+        if (event->isAccepted() && onClosed)
+            onClosed();
+    }
+};
+
 QFrame *quietPanel(const QString &title)
 {
     auto *panel = new QFrame(nullptr, quietPanelFlags);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
     panel->setWindowTitle(title);
+    // It never becomes the active window, yet it is what the user is asked to read.
+    style::drawAsActive(panel);
     return panel;
 }
 
@@ -121,10 +146,15 @@ void DesktopBreakWindows::showBreak(const tamble::BreakRoutine &routine, std::fu
     if (routine.steps.empty())
         return; // nothing to walk through; the caller's break is simply not run
     closeAll();
-    auto *panel = new QWidget(nullptr, panelFlags | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                           Qt::WindowCloseButtonHint);
+    auto *panel = new BreakPanel;
     panel->setWindowTitle(localizedTitle(routine));
     QPointer<DesktopBreakWindows> self(this);
+    // Closed by the user, the panel is gone: it no longer holds back eye breaks, and its countdown
+    // stops with it. The break is not reported, as with any close from outside the view.
+    panel->onClosed = [self, panel] {
+        if (self && self->breakPanel_ == panel)
+            release(self->breakPanel_);
+    };
     auto *view = new BreakView(
         routine, std::move(onDone),
         [self, panel] {
@@ -169,14 +199,22 @@ void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, A
         auto *window = new KeyableWindow;
         window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         window->setAttribute(Qt::WA_TranslucentBackground);
+        // Only the first overlay takes the focus (and a window manager may refuse even that).
+        style::drawAsActive(window);
         window->onEscape = skip;
         host(window, new OverlayView(message, wrap(onBreak), wrap(onStoodUp), skip, window));
+        // The title tells the window manager which window this is; it is never shown.
+        window->setWindowTitle(message);
         window->setScreen(screen);
         window->setGeometry(screen->geometry());
         overlays_.append(window);
         window->setWindowOpacity(0);
         keepAboveOnAllDesktops(*window);
-        window->show();
+        // A Wayland client cannot place itself: it asks for full screen on the screen's output.
+        if (sessionBackends().overlaysAskFullScreen)
+            window->showFullScreen();
+        else
+            window->show();
         window->raise();
         auto *fade = new QPropertyAnimation(window, "windowOpacity", window);
         fade->setDuration(fadeInMs);
@@ -212,7 +250,7 @@ void DesktopBreakWindows::showPrompt(const QString &title, const QString &messag
                                 run();
                         }});
     }
-    QFrame *panel = quietPanel(QString());
+    QFrame *panel = quietPanel(title);
     auto *view = new PromptView(title, message, wrapped, panel);
     showInCorner(panel, view, 320, 120);
     prompt_ = panel;

@@ -1,6 +1,7 @@
 #include "app/controller/KeyableWindow.hpp"
 
 #include <QKeyEvent>
+#include <QPushButton>
 
 namespace vorelo {
 
@@ -9,8 +10,24 @@ KeyableWindow::KeyableWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt:
     setFocusPolicy(Qt::StrongFocus);
 }
 
+QPushButton *KeyableWindow::defaultButton() const
+{
+    for (QPushButton *button : findChildren<QPushButton *>())
+        if (button->isDefault() && button->isVisibleTo(this) && button->isEnabled())
+            return button;
+    return nullptr;
+}
+
 void KeyableWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // The focus rests on the window itself, so Return has to reach the default button from here.
+        if (QPushButton *button = defaultButton()) {
+            event->accept();
+            button->click(); // may close and delete this window
+            return;
+        }
+    }
     if (event->key() != Qt::Key_Escape) {
         QWidget::keyPressEvent(event);
         return;

@@ -2,6 +2,7 @@
 
 #include "app/controller/DurationText.hpp"
 #include "app/controller/Palette.hpp"
+#include "app/controller/Picker.hpp"
 #include "app/controller/ReminderModel.hpp"
 #include "app/controller/ViewStyle.hpp"
 #include "kit/IcuCalendar.hpp"
@@ -91,7 +92,7 @@ private:
 QLabel *symbolLabel(const QString &name, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(style::symbolPixmap(name, size, parent->palette().color(QPalette::Highlight)));
+    style::setSymbol(label, name, size, [](const QPalette &p) { return p.color(QPalette::Highlight); });
     return label;
 }
 
@@ -289,17 +290,17 @@ QWidget *OnboardingView::meetingsPage()
     notificationsOff_ = paragraph(text("Notifications are off, so reminders will appear as a small floating panel "
                                        "instead. You can turn them on any time in System Settings › Notifications."),
                                   style::TextStyle::caption, style::Tone::primary, page);
-    style::setTextColor(notificationsOff_, holdAmber().resolve(palette()));
+    style::setTextColor(notificationsOff_, holdAmber());
     column->addWidget(notificationsOff_);
 
     notificationsOn_ = new QWidget(page);
     auto *onRow = new QHBoxLayout(notificationsOn_);
     onRow->setContentsMargins(0, 0, 0, 0);
-    const QColor green = goalGreen().resolve(palette());
     auto *check = new QLabel(notificationsOn_);
-    check->setPixmap(style::symbolPixmap(QStringLiteral("checkmark.circle.fill"), 16, green));
+    style::setSymbol(check, QStringLiteral("checkmark.circle.fill"), 16,
+                     [](const QPalette &p) { return goalGreen().resolve(p); });
     auto *onText = new QLabel(text("Notifications are on"), notificationsOn_);
-    style::setTextColor(onText, green);
+    style::setTextColor(onText, goalGreen());
     onRow->addWidget(check);
     onRow->addWidget(onText);
     onRow->addStretch(1);
@@ -329,7 +330,7 @@ QWidget *OnboardingView::toggle(const QString &title, bool tamble::ReminderSetti
 QComboBox *OnboardingView::picker(const QList<std::pair<QString, qint64>> &options,
                                   std::int64_t tamble::ReminderSettings::*field)
 {
-    auto *combo = new QComboBox(this);
+    auto *combo = new Picker(this);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const auto &[label, value] : options)
         combo->addItem(label, value);

@@ -4,7 +4,6 @@
 #include "platform/texts/Texts.hpp"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -35,7 +34,7 @@ OverlayView::OverlayView(const QString &message, Action onBreak, Action onStoodU
     column->setAlignment(Qt::AlignHCenter);
 
     auto *symbol = new QLabel(this);
-    symbol->setPixmap(style::symbolPixmap(QStringLiteral("figure.stand"), 64, palette().color(QPalette::WindowText)));
+    style::setSymbol(symbol, QStringLiteral("figure.stand"), 64, [](const QPalette &p) { return p.color(QPalette::WindowText); });
     column->addWidget(symbol, 0, Qt::AlignHCenter);
 
     auto *title = new QLabel(text("Time for a break"), this);
@@ -51,11 +50,12 @@ OverlayView::OverlayView(const QString &message, Action onBreak, Action onStoodU
 
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    breakButton_ = style::largeButton(text("Start 1-minute break"), this);
-    breakButton_->setDefault(true);
+    auto *breakButton = style::largeButton(text("Start 1-minute break"), this);
+    // Return presses it: the overlay's window hands Return to its default button.
+    breakButton->setDefault(true);
     auto *stoodUp = style::largeButton(text("I stood up"), this);
     row->addStretch(1);
-    row->addWidget(breakButton_);
+    row->addWidget(breakButton);
     row->addWidget(stoodUp);
     row->addStretch(1);
     column->addLayout(row);
@@ -66,7 +66,7 @@ OverlayView::OverlayView(const QString &message, Action onBreak, Action onStoodU
     outer->addLayout(column);
     outer->addStretch(1);
 
-    connect(breakButton_, &QPushButton::clicked, this, [onBreak = std::move(onBreak)] { run(onBreak); });
+    connect(breakButton, &QPushButton::clicked, this, [onBreak = std::move(onBreak)] { run(onBreak); });
     connect(stoodUp, &QPushButton::clicked, this, [onStoodUp = std::move(onStoodUp)] { run(onStoodUp); });
     connect(skip, &QPushButton::clicked, this, [onSkip = std::move(onSkip)] { run(onSkip); });
 }
@@ -78,15 +78,6 @@ void OverlayView::paintEvent(QPaintEvent *)
     QColor veil = palette().color(QPalette::Window);
     veil.setAlphaF(0.82);
     painter.fillRect(rect(), veil);
-}
-
-void OverlayView::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        breakButton_->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace vorelo

@@ -2,12 +2,10 @@
 #include <QWidget>
 #include <functional>
 
-class QPushButton;
-
 namespace vorelo {
 
 // The full-screen break card of an escalated stand reminder. Shows the caller's (already
-// localized) message and runs the actions it is given; Escape belongs to the window.
+// localized) message and runs the actions it is given; Escape and Return belong to the window.
 class OverlayView : public QWidget {
     Q_OBJECT
 public:
@@ -16,10 +14,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    QPushButton *breakButton_;
 };
 
 } // namespace vorelo

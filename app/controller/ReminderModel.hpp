@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
+
 namespace vorelo {
 
 class BreakWindows;
@@ -160,9 +162,15 @@ public:
     tamble::StatsSummary summary(std::int64_t days) const;
     std::string csv(std::int64_t days) const;
     std::optional<QString> menuBarText() const;
+    // The whole minutes that text counts (0 under a minute), for a tray that has no room for the text.
+    std::optional<qint64> menuBarMinutes() const;
     std::optional<QImage> menuBarImage() const;
+    // The progress that image shows, in twentieths.
+    std::optional<double> menuBarProgress() const;
     // The 16 × 16 point ring at scale 2, black on transparent for the tray to tint; cached per progress.
     static QImage ringImage(double progress);
+    // Draws that ring in black into the 16 × 16 frame at the painter's origin (scale the painter for other sizes).
+    static void paintRing(QPainter &painter, double progress);
 
     // System events.
     void wentAway();

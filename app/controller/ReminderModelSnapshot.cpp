@@ -152,18 +152,28 @@ QString ReminderModel::cachedMinutesText(qint64 minutes) const
     return menuBarTextCache_.text;
 }
 
-std::optional<QString> ReminderModel::menuBarText() const
+std::optional<qint64> ReminderModel::menuBarMinutes() const
 {
     const auto &s = engine_.settings;
     const auto left = remaining();
     if (!s.enabled || isPaused() || s.menuBarDisplay != tamble::ReminderSettings::MenuBarDisplay::countdown || !left)
         return std::nullopt;
     if (*left < 60)
-        return QStringLiteral("<") + cachedMinutesText(1);
-    return cachedMinutesText(qint64(std::ceil(*left / 60)));
+        return 0;
+    return qint64(std::ceil(*left / 60));
 }
 
-std::optional<QImage> ReminderModel::menuBarImage() const
+std::optional<QString> ReminderModel::menuBarText() const
+{
+    const auto minutes = menuBarMinutes();
+    if (!minutes)
+        return std::nullopt;
+    if (*minutes == 0)
+        return QStringLiteral("<") + cachedMinutesText(1);
+    return cachedMinutesText(*minutes);
+}
+
+std::optional<double> ReminderModel::menuBarProgress() const
 {
     const auto &s = engine_.settings;
     if (!s.enabled || isPaused() || s.menuBarDisplay != tamble::ReminderSettings::MenuBarDisplay::progress)
@@ -171,8 +181,15 @@ std::optional<QImage> ReminderModel::menuBarImage() const
     const double goal = double(std::max<std::int64_t>(s.dailyGoal, 1));
     const double progress = std::min(double(todayCounts().breaks) / goal, 1.0);
     // Twentieths: at most 21 images are ever drawn.
-    const double quantised = std::round(progress * 20) / 20;
-    return ringImage(quantised);
+    return std::round(progress * 20) / 20;
+}
+
+std::optional<QImage> ReminderModel::menuBarImage() const
+{
+    const auto progress = menuBarProgress();
+    if (!progress)
+        return std::nullopt;
+    return ringImage(*progress);
 }
 
 QImage ReminderModel::ringImage(double progress)
@@ -189,24 +206,36 @@ QImage ReminderModel::ringImage(double progress)
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF ring(1, 1, points - 2, points - 2); // the stroke stays inside the frame
-        QPen track(QColor(0, 0, 0, int(0.3 * 255)), 2);
-        p.setPen(track);
-        p.drawEllipse(ring);
-        if (progress > 0) {
-            QPen arc(Qt::black, 2);
-            arc.setCapStyle(Qt::RoundCap);
-            p.setPen(arc);
-            // From the top, clockwise (Qt counts angles anticlockwise in sixteenths of a degree).
-            p.drawArc(ring, 90 * 16, -int(std::lround(progress * 360 * 16)));
-        }
-        const int symbol = 8;
-        const QPixmap figure = style::symbolPixmap(QStringLiteral("figure.stand"), symbol * scale, Qt::black);
-        p.drawPixmap(QRectF((points - symbol) / 2.0, (points - symbol) / 2.0, symbol, symbol), figure, figure.rect());
+        paintRing(p, progress);
     }
     cache.insert(progress, image);
     return image;
+}
+
+void ReminderModel::paintRing(QPainter &p, double progress)
+{
+    constexpr int points = 16;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF ring(1, 1, points - 2, points - 2); // the stroke stays inside the frame
+    QPen track(QColor(0, 0, 0, int(0.3 * 255)), 2);
+    p.setPen(track);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(ring);
+    if (progress > 0) {
+        QPen arc(Qt::black, 2);
+        arc.setCapStyle(Qt::RoundCap);
+        p.setPen(arc);
+        // From the top, clockwise (Qt counts angles anticlockwise in sixteenths of a degree).
+        p.drawArc(ring, 90 * 16, -int(std::lround(progress * 360 * 16)));
+    }
+    // The figure is drawn for the pixels it will cover, so it stays sharp at any scale.
+    const double symbol = 8;
+    const double pixels = symbol * p.transform().m11() * (p.device() ? p.device()->devicePixelRatioF() : 1.0);
+    const QPixmap figure = style::symbolPixmap(QStringLiteral("figure.stand"), std::max(1, int(std::lround(pixels))), Qt::black);
+    p.drawPixmap(QRectF((points - symbol) / 2.0, (points - symbol) / 2.0, symbol, symbol), figure, figure.rect());
+    p.restore();
 }
 
 } // namespace vorelo

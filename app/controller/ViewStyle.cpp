@@ -1,14 +1,55 @@
 #include "app/controller/ViewStyle.hpp"
 
+#include "app/controller/Palette.hpp"
 #include "platform/fonts/FontStyles.hpp"
 #include "platform/symbols/Symbols.hpp"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 
 namespace vorelo::style {
+
+namespace {
+
+constexpr float secondaryAlpha = 0.6f;
+
+// Calls its refresh on every palette change of the widget it watches; lives as the widget's child.
+class PaletteFollower final : public QObject {
+public:
+    PaletteFollower(QWidget *widget, std::function<void()> refresh) : QObject(widget), refresh_(std::move(refresh))
+    {
+        widget->installEventFilter(this);
+        run();
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+            run();
+        return false;
+    }
+
+private:
+    void run()
+    {
+        // Setting the palette from inside refresh sends another change; that one is ours.
+        if (running_)
+            return;
+        running_ = true;
+        refresh_();
+        running_ = false;
+    }
+
+    std::function<void()> refresh_;
+    bool running_ = false;
+};
+
+constexpr QPalette::ColorGroup groups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+
+} // namespace
 
 QFont font(TextStyle textStyle)
 {
@@ -26,22 +67,78 @@ QFont font(TextStyle textStyle)
     return FontStyles::font(vorelo::TextStyle::body);
 }
 
-void setTextColor(QWidget *widget, const QColor &color)
+QColor secondary(const QPalette &palette)
 {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Text, color);
-    widget->setPalette(p);
+    QColor c = palette.color(QPalette::WindowText);
+    c.setAlphaF(secondaryAlpha);
+    return c;
+}
+
+QPalette inheritedPalette(const QWidget *widget)
+{
+    if (const QWidget *parent = widget->parentWidget(); parent && !widget->isWindow())
+        return parent->palette();
+    return QApplication::palette(widget);
+}
+
+void followPalette(QWidget *widget, std::function<void()> refresh)
+{
+    new PaletteFollower(widget, std::move(refresh));
+}
+
+void setTextColor(QWidget *widget, ColorRule rule)
+{
+    // One text colour per widget: a later one (amber over secondary) replaces the earlier rule.
+    static const QString key = QStringLiteral("vorelo-text-color");
+    delete widget->findChild<PaletteFollower *>(key, Qt::FindDirectChildrenOnly);
+    auto *follower = new PaletteFollower(widget, [widget, rule = std::move(rule)] {
+        const QPalette base = inheritedPalette(widget);
+        QPalette p = widget->palette();
+        for (const QPalette::ColorGroup group : groups) {
+            QPalette inGroup = base;
+            inGroup.setCurrentColorGroup(group);
+            const QColor color = rule(inGroup);
+            p.setColor(group, QPalette::WindowText, color);
+            p.setColor(group, QPalette::Text, color);
+        }
+        widget->setPalette(p);
+    });
+    follower->setObjectName(key);
+}
+
+void setTextColor(QWidget *widget, const AdaptiveColor &color)
+{
+    setTextColor(widget, [&color](const QPalette &palette) { return color.resolve(palette); });
+}
+
+void setSymbol(QLabel *label, const QString &name, int size, ColorRule rule)
+{
+    followPalette(label, [label, name, size, rule = std::move(rule)] {
+        QPalette base = inheritedPalette(label);
+        base.setCurrentColorGroup(QPalette::Active);
+        label->setPixmap(symbolPixmap(name, size, rule(base)));
+    });
+}
+
+void drawAsActive(QWidget *window)
+{
+    followPalette(window, [window] {
+        const QPalette base = QApplication::palette(window);
+        QPalette p = window->palette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = QPalette::ColorRole(role);
+            if (r != QPalette::NoRole)
+                p.setBrush(QPalette::Inactive, r, base.brush(QPalette::Active, r));
+        }
+        window->setPalette(p);
+    });
 }
 
 void apply(QLabel *label, TextStyle textStyle, Tone tone)
 {
     label->setFont(font(textStyle));
-    if (tone == Tone::secondary) {
-        QColor c = label->palette().color(QPalette::WindowText);
-        c.setAlphaF(0.6);
-        setTextColor(label, c);
-    }
+    if (tone == Tone::secondary)
+        setTextColor(label, secondary);
 }
 
 QFont roundedDigits(int pointSize)
@@ -71,6 +168,8 @@ QPushButton *linkButton(const QString &title, QWidget *parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: palette(link); }"));
+    // As wide as its title, so that a column of links lines up on the leading edge.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
 

@@ -1,12 +1,18 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QPushButton;
 class QWidget;
+
+namespace vorelo {
+class AdaptiveColor;
+}
 
 namespace vorelo::style {
 
@@ -18,16 +24,35 @@ enum class Tone { primary, secondary };
 QFont font(TextStyle textStyle);
 // Sets the label's font and text colour.
 void apply(QLabel *label, TextStyle textStyle, Tone tone);
-void setTextColor(QWidget *widget, const QColor &color);
 // A rounded, semibold face with digits of equal width, for countdown numbers.
 QFont roundedDigits(int pointSize);
+
+// A colour worked out from the palette a widget inherits (its parent's, or the application's).
+using ColorRule = std::function<QColor(const QPalette &inherited)>;
+// The text colour at the strength of secondary text.
+QColor secondary(const QPalette &palette);
+
+// Runs refresh now and again whenever the widget's palette changes (the desktop switching between
+// light and dark), so that colours taken from the palette never stay those of the old theme.
+void followPalette(QWidget *widget, std::function<void()> refresh);
+// Draws the widget's text in the colour the rule gives, in every colour group, following the theme.
+void setTextColor(QWidget *widget, ColorRule rule);
+void setTextColor(QWidget *widget, const AdaptiveColor &color);
+// Shows the named symbol at size × size in the colour the rule gives, following the theme.
+void setSymbol(QLabel *label, const QString &name, int size, ColorRule rule);
+// Draws a window in the colours of the active window while it is not active, following the theme:
+// for windows the user must read that do not take the focus (the dimmed colours of a window in
+// the background can be grey on grey).
+void drawAsActive(QWidget *window);
+// The palette a widget inherits, before anything set on the widget itself.
+QPalette inheritedPalette(const QWidget *widget);
 
 // The named symbol drawn at size × size in color.
 QPixmap symbolPixmap(const QString &name, int size, const QColor &color);
 
 // A push button of the large control size.
 QPushButton *largeButton(const QString &title, QWidget *parent);
-// A borderless button drawn as a link.
+// A borderless button drawn as a link, as wide as its title.
 QPushButton *linkButton(const QString &title, QWidget *parent);
 
 } // namespace vorelo::style

@@ -1,51 +1,43 @@
 #include "app/interface/MenuBarItem.hpp"
 
-#include <QApplication>
+#include "app/interface/MenuBarIcon.hpp"
+#include "platform/tray/TrayItem.hpp"
+
 #include <QCursor>
-#include <QIcon>
-#include <QPalette>
-#include <QPixmap>
-#include <QSystemTrayIcon>
 
 namespace vorelo {
 
-namespace {
-// Tray hosts scale the icon to their own size; this is enough detail for the largest of them.
-constexpr int iconPixels = 44;
-} // namespace
-
-MenuBarItem::MenuBarItem(ReminderModel &model, QObject *parent)
-    : QObject(parent), label_(model), tray_(new QSystemTrayIcon(this))
+MenuBarItem::MenuBarItem(ReminderModel &model, std::unique_ptr<TrayItem> tray, QObject *parent)
+    : QObject(parent), label_(model), tray_(std::move(tray))
 {
     connect(&label_, &MenuBarLabel::changed, this, &MenuBarItem::apply);
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Context)
-            emit clicked();
-    });
+    connect(tray_.get(), &TrayItem::activated, this, &MenuBarItem::clicked);
     apply(label_.current());
-    tray_->show();
 }
 
 MenuBarItem::~MenuBarItem() = default;
 
 void MenuBarItem::apply(const MenuBarLabel::Content &content)
 {
-    const QColor color = QApplication::palette().color(QPalette::WindowText);
-    tray_->setIcon(QIcon(QPixmap::fromImage(MenuBarLabel::render(content, iconPixels, color))));
-    tray_->setToolTip(content.accessibilityLabel);
+    TrayFace face;
+    face.icon = [content](const TrayIconRequest &request) { return MenuBarIcon::render(content, request); };
+    face.label = content.text;
+    face.toolTipTitle = content.accessibilityLabel;
+    face.toolTipText = content.text;
+    tray_->setFace(face);
     ++renders_;
 }
 
 bool MenuBarItem::isShownInTray() const
 {
-    return QSystemTrayIcon::isSystemTrayAvailable() && tray_->isVisible();
+    return tray_->isShown();
 }
 
 QRect MenuBarItem::anchor() const
 {
-    const QRect geometry = tray_->geometry();
-    if (geometry.isValid() && !geometry.isEmpty())
-        return geometry;
+    const QRect anchor = tray_->anchor();
+    if (anchor.isValid() && !anchor.isEmpty())
+        return anchor;
     return QRect(QCursor::pos() - QPoint(8, 8), QSize(16, 16));
 }
 

@@ -3,30 +3,30 @@
 
 #include <QObject>
 #include <QRect>
-
-class QSystemTrayIcon;
+#include <memory>
 
 namespace vorelo {
 
 class ReminderModel;
+class TrayItem;
 
-// The menu-bar item on a Linux desktop: a tray icon (StatusNotifierItem, or XEmbed where no watcher
-// runs) drawn from MenuBarLabel, with the accessibility label as its tooltip. The icon is drawn
-// again only when the label's content changes.
+// The menu-bar item on a Linux desktop: the tray item showing MenuBarLabel's content, the
+// countdown as its label where the tray shows one, the accessibility label and the countdown as its
+// tooltip. The face is given again only when the label's content changes.
 class MenuBarItem : public QObject {
     Q_OBJECT
 public:
-    explicit MenuBarItem(ReminderModel &model, QObject *parent = nullptr);
+    MenuBarItem(ReminderModel &model, std::unique_ptr<TrayItem> tray, QObject *parent = nullptr);
     ~MenuBarItem() override;
 
     // Whether a tray shows the item now.
     bool isShownInTray() const;
-    // The icon's place on screen, or (when the tray does not tell) a small square at the pointer.
+    // The item's place on screen, or (when the tray does not tell) a small square at the pointer.
     QRect anchor() const;
 
-    // How many times the icon was drawn, so that idle cost stays visible in tests.
+    // How many times the face was given to the tray, so that idle cost stays visible in tests.
     int renders() const { return renders_; }
-    QSystemTrayIcon &trayIcon() { return *tray_; }
+    TrayItem &tray() { return *tray_; }
 
 signals:
     void clicked();
@@ -35,7 +35,7 @@ private:
     void apply(const MenuBarLabel::Content &content);
 
     MenuBarLabel label_;
-    QSystemTrayIcon *tray_;
+    std::unique_ptr<TrayItem> tray_;
     int renders_ = 0;
 };
 

@@ -1,39 +1,31 @@
 #pragma once
-#include <QColor>
-#include <QImage>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace vorelo {
 
 class ReminderModel;
 
-// The tray item's face: the progress ring or a symbol, with the minutes left beside it, and the
-// accessibility label that the tray shows as its tooltip. It only reads the controller.
+// The tray item's face: the progress ring or a symbol, the minutes left, and the accessibility
+// label that the tray shows as its tooltip. It only reads the controller.
 class MenuBarLabel : public QObject {
     Q_OBJECT
 public:
     struct Content {
-        QImage ring;    // the controller's ring, or null
-        QString symbol; // otherwise this symbol
-        QString text;   // the countdown; empty for none
+        std::optional<double> ring; // the progress ring's progress, or none
+        QString symbol;             // otherwise this symbol
+        QString text;               // the countdown; empty for none
+        std::optional<qint64> minutes; // the minutes it counts (0 under a minute), when there is one
         QString accessibilityLabel;
 
-        bool operator==(const Content &other) const
-        {
-            // The controller caches its rings, so the same ring is the same image.
-            return ring.cacheKey() == other.ring.cacheKey() && symbol == other.symbol && text == other.text
-                   && accessibilityLabel == other.accessibilityLabel;
-        }
+        bool operator==(const Content &) const = default;
     };
 
     explicit MenuBarLabel(ReminderModel &model, QObject *parent = nullptr);
 
     // What the item shows for the controller's current state.
     static Content content(const ReminderModel &model);
-    // The icon for the tray: a square of height pixels for the ring or symbol, widened by the
-    // countdown when there is one, drawn in colour (the ring and the symbols are templates).
-    static QImage render(const Content &content, int height, const QColor &color);
 
     const Content &current() const { return current_; }
 

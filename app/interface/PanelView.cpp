@@ -3,14 +3,15 @@
 #include "app/controller/ReminderModel.hpp"
 #include "app/controller/ViewStyle.hpp"
 #include "app/interface/TodayView.hpp"
+#include "app/interface/ToggleSwitch.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace vorelo {
@@ -33,11 +34,11 @@ PanelView::PanelView(ReminderModel &model, SettingsView::Links links, QWidget *p
     auto *header = new QHBoxLayout;
     auto *name = new QLabel(QStringLiteral("Vorelo"), this);
     name->setFont(style::font(style::TextStyle::headline));
-    enabled_ = new QCheckBox(this);
+    enabled_ = new ToggleSwitch(this);
     enabled_->setObjectName(QStringLiteral("enabledSwitch"));
     enabled_->setAccessibleName(QStringLiteral("Vorelo"));
     name->setBuddy(enabled_);
-    connect(enabled_, &QCheckBox::clicked, &model_, &ReminderModel::setEnabled);
+    connect(enabled_, &ToggleSwitch::clicked, &model_, &ReminderModel::setEnabled);
     header->addWidget(name);
     header->addStretch(1);
     header->addWidget(enabled_);
@@ -61,10 +62,13 @@ PanelView::PanelView(ReminderModel &model, SettingsView::Links links, QWidget *p
     connect(settingsTab_, &QPushButton::clicked, this, [this] { setTab(1); });
     layout->addLayout(tabs);
 
-    today_ = new TodayView(model_, this);
-    settings_ = new SettingsView(model_, std::move(links), this);
-    layout->addWidget(today_);
-    layout->addWidget(settings_);
+    // One height for both tabs, the taller one's, so that the panel does not jump when switching.
+    tabs_ = new QStackedWidget(this);
+    today_ = new TodayView(model_, tabs_);
+    settings_ = new SettingsView(model_, std::move(links), tabs_);
+    tabs_->addWidget(today_);
+    tabs_->addWidget(settings_);
+    layout->addWidget(tabs_);
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -98,8 +102,7 @@ void PanelView::setTab(int tab)
     tab_ = tab == 1 ? 1 : 0;
     todayTab_->setChecked(tab_ == 0);
     settingsTab_->setChecked(tab_ == 1);
-    today_->setVisible(tab_ == 0);
-    settings_->setVisible(tab_ == 1);
+    tabs_->setCurrentIndex(tab_);
 }
 
 void PanelView::showEvent(QShowEvent *event)

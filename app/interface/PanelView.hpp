@@ -3,13 +3,14 @@
 
 #include <QWidget>
 
-class QCheckBox;
 class QPushButton;
+class QStackedWidget;
 
 namespace vorelo {
 
 class ReminderModel;
 class TodayView;
+class ToggleSwitch;
 
 // The panel under the menu-bar item: the on/off switch, the Today / Settings tabs, the selected
 // tab, and a footer with a test reminder and Quit. The tab starts on Today and is not kept.
@@ -34,9 +35,10 @@ private:
 
     ReminderModel &model_;
     int tab_ = 0;
-    QCheckBox *enabled_;
+    ToggleSwitch *enabled_;
     QPushButton *todayTab_;
     QPushButton *settingsTab_;
+    QStackedWidget *tabs_;
     TodayView *today_;
     SettingsView *settings_;
 };

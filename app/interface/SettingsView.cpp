@@ -4,6 +4,7 @@
 #include "app/controller/DurationText.hpp"
 #include "app/controller/ReminderModel.hpp"
 #include "app/controller/Palette.hpp"
+#include "app/controller/Picker.hpp"
 #include "app/controller/ViewStyle.hpp"
 #include "app/interface/Stepper.hpp"
 #include "kit/IcuCalendar.hpp"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vorelo {
 
@@ -67,7 +69,6 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setMaximumHeight(380);
     form_->setObjectName(QStringLiteral("form"));
     auto *form = new QVBoxLayout(form_);
     form->setContentsMargins(0, 0, 0, 0);
@@ -126,9 +127,9 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
                 weak->finishEyeBreak(done);
         });
     });
-    for (QWidget *w : {static_cast<QWidget *>(eyeBreaks_), eyeIntervalRow_, static_cast<QWidget *>(eyeGoal_),
-                       static_cast<QWidget *>(tryEyeBreak_)})
+    for (QWidget *w : {static_cast<QWidget *>(eyeBreaks_), eyeIntervalRow_, static_cast<QWidget *>(eyeGoal_)})
         form->addWidget(w);
+    form->addWidget(tryEyeBreak_, 0, Qt::AlignLeft);
     form->addWidget(divider(form_));
 
     // Holds and escalation.
@@ -146,9 +147,9 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
     previewBreak_->setObjectName(QStringLiteral("previewBreak"));
     connect(previewBreak_, &QPushButton::clicked, this, [this] { model_.promptStand(true); });
     for (QWidget *w : {static_cast<QWidget *>(holdMeetings_), static_cast<QWidget *>(holdCalendar_),
-                       static_cast<QWidget *>(escalate_), static_cast<QWidget *>(escalateAfter_),
-                       static_cast<QWidget *>(previewBreak_)})
+                       static_cast<QWidget *>(escalate_), static_cast<QWidget *>(escalateAfter_)})
         form->addWidget(w);
+    form->addWidget(previewBreak_, 0, Qt::AlignLeft);
     form->addWidget(divider(form_));
 
     // Work hours.
@@ -159,11 +160,11 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
     auto *hours = new QHBoxLayout(hoursRow_);
     hours->setContentsMargins(0, 0, 0, 0);
     hours->addWidget(new QLabel(text("From"), hoursRow_));
-    startHour_ = new QComboBox(hoursRow_);
+    startHour_ = new Picker(hoursRow_);
     startHour_->setObjectName(QStringLiteral("startHour"));
     hours->addWidget(startHour_);
     hours->addWidget(new QLabel(text("to"), hoursRow_));
-    endHour_ = new QComboBox(hoursRow_);
+    endHour_ = new Picker(hoursRow_);
     endHour_->setObjectName(QStringLiteral("endHour"));
     hours->addWidget(endHour_);
     hours->addStretch(1);
@@ -201,31 +202,45 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
     notificationsNotice_ = caption(text("Notifications are off for Vorelo, so reminders appear as a small floating panel instead. "
                                         "You can turn notifications on in System Settings › Notifications."),
                                    "notificationsNotice", form_);
-    style::setTextColor(notificationsNotice_, holdAmber().resolve());
+    style::setTextColor(notificationsNotice_, holdAmber());
     form->addWidget(notificationsNotice_);
     idleCaption_ = caption(QString(), "idleCaption", form_);
     form->addWidget(idleCaption_);
-    form->addWidget(caption(text("Shortcuts can start a break or pause Vorelo, and a Focus can pause it: "
-                                 "System Settings › Focus › Focus Filters › Vorelo."),
-                            "shortcutsCaption", form_));
+    // On Linux the caption's place is the Focus filter window here: the Linux wording names it at
+    // its "%@", and that name becomes the link that opens it.
+    const QString filterName = text("Do Not Disturb filter");
+    auto *shortcuts = caption(text("Shortcuts can start a break or pause Vorelo, and a Focus can pause it: "
+                                   "System Settings › Focus › Focus Filters › Vorelo.",
+                                   {filterName}),
+                              "shortcutsCaption", form_);
+    if (links_.showFocusFilter) {
+        const QString name = filterName.toHtmlEscaped();
+        QString rich = shortcuts->text().toHtmlEscaped();
+        const qsizetype at = rich.lastIndexOf(name);
+        if (at >= 0) {
+            rich.replace(at, name.size(), QStringLiteral("<a href=\"focus-filter\">") + name + QStringLiteral("</a>"));
+            shortcuts->setTextFormat(Qt::RichText);
+            shortcuts->setText(rich);
+            shortcuts->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+            connect(shortcuts, &QLabel::linkActivated, this, [this] { links_.showFocusFilter(); });
+        }
+    }
+    form->addWidget(shortcuts);
 
     // The links.
-    const auto link = [&](const QString &title, const char *name, const QString &hint, std::function<void()> action) {
-        auto *button = style::linkButton(title, form_);
-        button->setObjectName(QLatin1String(name));
-        button->setFont(style::font(style::TextStyle::caption));
-        if (!hint.isEmpty())
-            button->setAccessibleDescription(hint);
-        connect(button, &QPushButton::clicked, this, std::move(action));
-        form->addWidget(button, 0, Qt::AlignLeft);
-    };
+    linkRows_ = new QVBoxLayout;
+    linkRows_->setSpacing(form->spacing());
+    form->addLayout(linkRows_);
     if (links_.showSetup)
-        link(text("Run first-time setup again"), "setupLink", {}, [this] { links_.showSetup(); });
-    link(text("Help and support…"), "supportLink", text("Opens the Vorelo support page in your browser"), [this] {
+        addLink(text("Run first-time setup again"), "setupLink", {}, [this] { links_.showSetup(); });
+    if (links_.showMoreApps)
+        addLink(text("More Mac apps…"), "moreAppsLink", text("Opens a list of other Mac apps from the same developer"),
+                [this] { links_.showMoreApps(); });
+    addLink(text("Help and support…"), "supportLink", text("Opens the Vorelo support page in your browser"), [this] {
         if (links_.openUrl)
             links_.openUrl(supportUrl());
     });
-    link(text("About Vorelo"), "aboutLink", {}, [this] {
+    addLink(text("About Vorelo"), "aboutLink", {}, [this] {
         if (links_.showAbout)
             links_.showAbout();
     });
@@ -239,6 +254,25 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
                 refresh();
         });
     refresh();
+}
+
+QPushButton *SettingsView::addLink(const QString &title, const char *name, const QString &hint, std::function<void()> action)
+{
+    auto *button = style::linkButton(title, form_);
+    button->setObjectName(QLatin1String(name));
+    button->setFont(style::font(style::TextStyle::caption));
+    if (!hint.isEmpty())
+        button->setAccessibleDescription(hint);
+    connect(button, &QPushButton::clicked, this, std::move(action));
+    linkRows_->addWidget(button, 0, Qt::AlignLeft);
+    return button;
+}
+
+QSize SettingsView::sizeHint() const
+{
+    // The column scrolls: up to the tab's highest, however long the form.
+    const QSize form = QScrollArea::sizeHint();
+    return {form.width(), std::min(form_->sizeHint().height() + 2 * frameWidth(), maximumTabHeight)};
 }
 
 QCheckBox *SettingsView::toggle(const QString &title, const char *name)
@@ -255,7 +289,7 @@ QComboBox *SettingsView::picker(const QString &title, const char *name, QWidget 
     auto *layout = new QHBoxLayout(*row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *label = new QLabel(title, *row);
-    auto *box = new QComboBox(*row);
+    auto *box = new Picker(*row);
     box->setObjectName(QLatin1String(name));
     label->setBuddy(box);
     layout->addWidget(label);

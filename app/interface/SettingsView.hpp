@@ -7,6 +7,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vorelo {
 
@@ -26,7 +27,14 @@ public:
         std::function<void(const QString &url)> openUrl;
         // Shows the About dialog.
         std::function<void()> showAbout;
+        // Opens the Focus filter's settings; the caption's link to them is left out without it.
+        std::function<void()> showFocusFilter;
+        // Opens the window of the maker's other apps; the link is left out without it.
+        std::function<void()> showMoreApps;
     };
+
+    // The tab's height: the column scrolls beyond it.
+    static constexpr int maximumTabHeight = 380;
 
     SettingsView(ReminderModel &model, Links links, QWidget *parent = nullptr);
 
@@ -36,6 +44,11 @@ public:
     static QString supportUrl();
 
     void refresh();
+    QSize sizeHint() const override;
+    // The same height at any width: the panel lays its tabs out by height for width, and a tab
+    // that did not answer would not count towards the panel's one height.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return sizeHint().height(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -43,10 +56,13 @@ protected:
 private:
     QCheckBox *toggle(const QString &title, const char *name);
     QComboBox *picker(const QString &title, const char *name, QWidget **row);
+    // A link at the foot of the tab, below the ones added before it.
+    QPushButton *addLink(const QString &title, const char *name, const QString &hint, std::function<void()> action);
 
     ReminderModel &model_;
     Links links_;
     QWidget *form_;
+    QVBoxLayout *linkRows_ = nullptr;
 
     QCheckBox *deskMode_;
     QWidget *sitRow_;

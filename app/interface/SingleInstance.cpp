@@ -3,6 +3,9 @@
 #include <QDBusVirtualObject>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace vorelo {
 
@@ -77,6 +80,19 @@ SingleInstance::Role SingleInstance::claim()
         exported_ = false;
     }
     return bus_.interface()->isServiceRegistered(appId_).value() ? Role::secondary : Role::alone;
+}
+
+void SingleInstance::waitUntilReleased(int timeoutMs)
+{
+    if (!bus_.isConnected() || !bus_.interface())
+        return;
+    QDBusServiceWatcher watcher(appId_, bus_, QDBusServiceWatcher::WatchForUnregistration);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    // Asked after the watcher is in place, so a release in between is not missed.
+    if (bus_.interface()->isServiceRegistered(appId_).value())
+        loop.exec();
 }
 
 bool SingleInstance::activatePrimary(int timeoutMs)

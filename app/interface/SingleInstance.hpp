@@ -27,6 +27,9 @@ public:
     Role claim();
     // As a secondary: asks the primary to open its panel. False when it did not answer.
     bool activatePrimary(int timeoutMs = 5000);
+    // Before claim(), in a Vorelo that replaces one that has just ended (an update's relaunch): the
+    // bus frees the old one's name a moment after it ends, so this waits for that, at most timeoutMs.
+    void waitUntilReleased(int timeoutMs = 5000);
 
     // "/app/vorelo/Vorelo/Panel" and "app.vorelo.Vorelo.Panel" for "app.vorelo.Vorelo".
     static QString objectPath(const QString &appId);

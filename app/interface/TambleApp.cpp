@@ -2,9 +2,12 @@
 
 #include "app/controller/ReminderModel.hpp"
 #include "app/interface/AboutDialog.hpp"
+#include "app/interface/FocusFilterDialog.hpp"
 #include "app/interface/MenuBarItem.hpp"
 #include "app/interface/PanelView.hpp"
 #include "app/interface/PanelWindow.hpp"
+#include "platform/tray/TrayItem.hpp"
+#include "bramble/window/MoreAppsView.hpp"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -15,7 +18,8 @@ namespace vorelo {
 TambleApp::TambleApp(std::unique_ptr<ReminderModel> model, Options options, QObject *parent)
     : QObject(parent), model_(std::move(model)), options_(std::move(options))
 {
-    item_ = std::make_unique<MenuBarItem>(*model_);
+    Q_ASSERT(options_.makeTray);
+    item_ = std::make_unique<MenuBarItem>(*model_, options_.makeTray());
     connect(item_.get(), &MenuBarItem::clicked, this, &TambleApp::togglePanel);
 
     // The welcome task: a first launch opens the welcome window shortly after start.
@@ -40,6 +44,8 @@ PanelWindow &TambleApp::panelWindow()
             links.showSetup = [this] { options_.showSetup(*model_); };
         links.openUrl = options_.openUrl;
         links.showAbout = [this] { showAbout(); };
+        links.showFocusFilter = [this] { showFocusFilter(); };
+        links.showMoreApps = [] { bramble::MoreAppsView::show(); };
         auto *panel = new PanelView(*model_, std::move(links));
         window_ = std::make_unique<PanelWindow>(panel);
         connect(panel, &PanelView::quitRequested, this, [] { QCoreApplication::quit(); });
@@ -58,6 +64,17 @@ void TambleApp::openPanel()
 void TambleApp::togglePanel()
 {
     panelWindow().toggleAt(item_->anchor());
+}
+
+void TambleApp::showFocusFilter()
+{
+    if (!focusFilter_) {
+        focusFilter_ = new FocusFilterDialog;
+        focusFilter_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    focusFilter_->show();
+    focusFilter_->raise();
+    focusFilter_->activateWindow();
 }
 
 void TambleApp::showAbout()

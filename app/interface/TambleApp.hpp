@@ -1,13 +1,16 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 namespace vorelo {
 
+class FocusFilterDialog;
 class MenuBarItem;
 class PanelWindow;
 class ReminderModel;
+class TrayItem;
 
 // The application: it owns the one controller for the life of the process, shows the menu-bar
 // item with its panel, and at launch opens the first-run welcome window unless onboarding was
@@ -19,6 +22,8 @@ public:
         // Opens (or brings forward) the first-run welcome window.
         std::function<void(ReminderModel &)> showSetup;
         std::function<void(const QString &url)> openUrl;
+        // Makes the tray item (the desktop's own, or a double in tests).
+        std::function<std::unique_ptr<TrayItem>()> makeTray;
         // How long after launch the welcome window opens.
         int welcomeDelayMs = 600;
     };
@@ -36,11 +41,14 @@ public:
 
 private:
     void showAbout();
+    // One window at a time, in front when asked for again.
+    void showFocusFilter();
 
     std::unique_ptr<ReminderModel> model_;
     Options options_;
     std::unique_ptr<PanelWindow> window_;
     std::unique_ptr<MenuBarItem> item_;
+    QPointer<FocusFilterDialog> focusFilter_;
 };
 
 } // namespace vorelo

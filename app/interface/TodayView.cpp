@@ -6,6 +6,7 @@
 #include "app/controller/ViewStyle.hpp"
 #include "app/interface/GoalRing.hpp"
 #include "kit/Saturating.hpp"
+#include "platform/fonts/EmojiText.hpp"
 #include "platform/texts/Texts.hpp"
 
 #if __has_include("app/interface/history/HistoryView.hpp")
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -30,19 +30,11 @@ namespace {
 
 using Phase = tamble::ReminderEngine::Phase;
 
-QLabel *symbolLabel(const QString &symbol, const QColor &color, QWidget *parent)
+QLabel *symbolLabel(const QString &symbol, style::ColorRule color, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    const int size = QFontMetrics(label->font()).height();
-    label->setPixmap(style::symbolPixmap(symbol, size, color));
+    style::setSymbol(label, symbol, QFontMetrics(label->font()).height(), std::move(color));
     return label;
-}
-
-QColor secondary(const QWidget *widget)
-{
-    QColor c = widget->palette().color(QPalette::WindowText);
-    c.setAlphaF(0.6);
-    return c;
 }
 
 QLabel *textLabel(QWidget *parent, style::TextStyle textStyle, style::Tone tone, const char *name)
@@ -66,6 +58,13 @@ void setTextIfChanged(QLabel *label, const QString &value)
 {
     if (label->text() != value)
         label->setText(value);
+}
+
+// Texts with emoji ("🔥 3-day streak"): the emoji in colour at a legible size beside caption text.
+void setEmojiText(QLabel *label, const QString &value)
+{
+    setTextIfChanged(label, EmojiText::richText(value, label->font().pointSizeF()));
+    label->setAccessibleName(value);
 }
 
 } // namespace
@@ -96,6 +95,8 @@ TodayView::TodayView(ReminderModel &model, QWidget *parent) : QWidget(parent), m
 #ifdef VORELO_HAS_HISTORY
     layout->addWidget(new HistoryView(model_, this));
 #endif
+    // The panel gives both tabs the height of the taller; what is left stays below the content.
+    layout->addStretch(1);
 
     for (auto signal : {&ReminderModel::nowChanged, &ReminderModel::engineChanged, &ReminderModel::statsChanged,
                         &ReminderModel::holdReasonChanged})
@@ -115,7 +116,7 @@ void TodayView::buildStatus()
     pausedRow_->setObjectName(QStringLiteral("pausedRow"));
     auto *paused = new QHBoxLayout(pausedRow_);
     paused->setContentsMargins(0, 0, 0, 0);
-    paused->addWidget(symbolLabel(QStringLiteral("pause.circle"), secondary(this), pausedRow_));
+    paused->addWidget(symbolLabel(QStringLiteral("pause.circle"), style::secondary, pausedRow_));
     pausedText_ = textLabel(pausedRow_, style::TextStyle::body, style::Tone::secondary, "pausedText");
     paused->addWidget(pausedText_, 1);
     resumeButton_ = fixedButton(text("Resume"), "resumeButton", pausedRow_);
@@ -126,9 +127,11 @@ void TodayView::buildStatus()
     holdRow_->setObjectName(QStringLiteral("holdRow"));
     auto *hold = new QHBoxLayout(holdRow_);
     hold->setContentsMargins(0, 0, 0, 0);
-    hold->addWidget(symbolLabel(QStringLiteral("pause.circle"), holdAmber().resolve(), holdRow_), 0, Qt::AlignTop);
+    hold->addWidget(symbolLabel(QStringLiteral("pause.circle"), [](const QPalette &p) { return holdAmber().resolve(p); },
+                                holdRow_),
+                    0, Qt::AlignTop);
     holdText_ = textLabel(holdRow_, style::TextStyle::callout, style::Tone::primary, "holdText");
-    style::setTextColor(holdText_, holdAmber().resolve());
+    style::setTextColor(holdText_, holdAmber());
     hold->addWidget(holdText_, 1);
 
     countdownBlock_ = new QWidget(this);
@@ -168,12 +171,8 @@ void TodayView::buildActions()
     snoozeButton_ = fixedButton(text("Snooze"), "snoozeButton", actions_);
     connect(snoozeButton_, &QPushButton::clicked, this, [this] { model_.snooze(ReminderModel::snoozeMinutes); });
 
-    pauseButton_ = new QToolButton(actions_);
-    pauseButton_->setObjectName(QStringLiteral("pauseButton"));
-    pauseButton_->setText(text("Pause"));
-    pauseButton_->setAutoRaise(true);
-    pauseButton_->setPopupMode(QToolButton::InstantPopup);
-    pauseButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A button like its neighbours, with the menu's arrow, so that it reads as one of the actions.
+    pauseButton_ = fixedButton(text("Pause"), "pauseButton", actions_);
     auto *menu = new QMenu(pauseButton_);
     menu->setObjectName(QStringLiteral("pauseMenu"));
     menu->addAction(text("For 30 minutes"), this, [this] { model_.pause(30); });
@@ -229,6 +228,8 @@ void TodayView::buildProgress()
     streakText_ = textLabel(this, style::TextStyle::caption, style::Tone::secondary, "streakText");
     standingText_ = textLabel(this, style::TextStyle::caption, style::Tone::secondary, "standingText");
     eyeText_ = textLabel(this, style::TextStyle::caption, style::Tone::secondary, "eyeText");
+    for (QLabel *label : {goalText_, streakText_, eyeText_})
+        label->setTextFormat(Qt::RichText);
     for (QLabel *label : {goalText_, streakText_, standingText_, eyeText_})
         texts->addWidget(label);
     row->addLayout(texts, 1);
@@ -311,17 +312,17 @@ void TodayView::refreshProgress()
     const std::int64_t goal = std::max<std::int64_t>(settings.dailyGoal, 1);
     ring_->setProgress(day.breaks, goal);
 
-    setTextIfChanged(goalText_, day.breaks < goal ? text("%lld more to reach today's goal", {qint64(tamble::saturatingSubtract(goal, day.breaks))})
-                                                  : text("Goal reached today 🎉"));
+    setEmojiText(goalText_, day.breaks < goal ? text("%lld more to reach today's goal", {qint64(tamble::saturatingSubtract(goal, day.breaks))})
+                                              : text("Goal reached today 🎉"));
     const std::int64_t streak = model_.streak();
-    setTextIfChanged(streakText_, streak < 1 ? text("Reach your goal to start a streak") : text("🔥 %lld-day streak", {qint64(streak)}));
+    setEmojiText(streakText_, streak < 1 ? text("Reach your goal to start a streak") : text("🔥 %lld-day streak", {qint64(streak)}));
 
     standingText_->setVisible(settings.deskMode);
     if (settings.deskMode)
         setTextIfChanged(standingText_, text("Standing today: %@", {minutesText(qint64(day.standingSeconds / 60), UnitWidth::abbreviated)}));
     eyeText_->setVisible(settings.eyeBreaks);
     if (settings.eyeBreaks)
-        setTextIfChanged(eyeText_, text("👀 Eye breaks today: %lld/%lld", {qint64(day.eyeBreaks), qint64(settings.eyeDailyGoal)}));
+        setEmojiText(eyeText_, text("👀 Eye breaks today: %lld/%lld", {qint64(day.eyeBreaks), qint64(settings.eyeDailyGoal)}));
 }
 
 } // namespace vorelo

@@ -6,7 +6,6 @@ class QGridLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QToolButton;
 
 namespace vorelo {
 
@@ -61,7 +60,7 @@ private:
     QPushButton *breakButton_ = nullptr;
     QPushButton *standButton_ = nullptr;
     QPushButton *snoozeButton_ = nullptr;
-    QToolButton *pauseButton_ = nullptr;
+    QPushButton *pauseButton_ = nullptr;
 
     GoalRing *ring_ = nullptr;
     QLabel *goalText_ = nullptr;

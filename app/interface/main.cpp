@@ -18,7 +18,12 @@
 #include "platform/notifications/freedesktop/FreedesktopNotificationCenter.hpp"
 #include "platform/session/linux/LinuxSessionEvents.hpp"
 #include "platform/session/termination/QuitOnSignals.hpp"
+#include "platform/tray/SystemTrayItem.hpp"
 #include "platform/widgetcenter/dbus/DBusWidgetCenter.hpp"
+#include "updatebanner/framework/Relaunch.hpp"
+#include "updatebanner/framework/SoftwareUpdater.hpp"
+#include "updatebanner/framework/StandardUserDriver.hpp"
+#include "updatebanner/framework/UpdaterEnvironment.hpp"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -36,16 +41,23 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorelo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vorelo"));
+    // No application display name: Qt would append it to every window title ("Neck and shoulders —
+    // Vorelo"), and each window already carries its own title.
     QApplication::setDesktopFileName(QStringLiteral(VORELO_APP_ID));
     QApplication::setWindowIcon(applicationIcon());
     // The panel and the break windows come and go; the application lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     QuitOnSignals quitOnSignals;
 
+    // Started by an update in place of the Vorelo that installed it: that one saves its statistics
+    // and leaves first, then this one takes over its name.
+    const bool replacing = updates::waitForPredecessor();
+
     const QString appId = QStringLiteral(VORELO_APP_ID);
     QDBusConnection bus = QDBusConnection::sessionBus();
     SingleInstance instance(bus, appId);
+    if (replacing)
+        instance.waitUntilReleased();
     // Before the name is claimed, so that a call queued by D-Bus activation finds its object.
     auto actions = std::make_unique<ActionsService>(bus, appId);
     switch (instance.claim()) {
@@ -78,6 +90,7 @@ int main(int argc, char **argv)
     notificationOptions.appName = QStringLiteral("Vorelo");
     notificationOptions.desktopEntry = appId;
     notificationOptions.appIcon = appId;
+    notificationOptions.shownRecord = FreedesktopNotificationCenter::standardShownRecord();
     services.notificationCenter = std::make_unique<FreedesktopNotificationCenter>(bus, notificationOptions);
     services.windows = std::make_unique<DesktopBreakWindows>();
     services.loginItem = std::make_unique<AutostartLoginItem>(
@@ -88,10 +101,21 @@ int main(int argc, char **argv)
     TambleApp::Options options;
     options.openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
     options.showSetup = [](ReminderModel &model) { model.windows().showSetup(model); };
+    options.makeTray = [bus, appId]() -> std::unique_ptr<TrayItem> {
+        return std::make_unique<SystemTrayItem>(
+            bus, SystemTrayItem::Options{appId, QStringLiteral("Vorelo"), qEnvironmentVariable("XDG_CURRENT_DESKTOP")});
+    };
     TambleApp tamble(std::make_unique<ReminderModel>(std::move(services)), std::move(options));
     FocusFilterHost focusFilter(bus);
 
     QObject::connect(&instance, &SingleInstance::activateRequested, &tamble, &TambleApp::openPanel);
+
+    // Software updates, checked on their own schedule and shown in the updater's own windows.
+    updates::UpdaterEnvironment::setStandardSuite(standard.get());
+    updates::StandardUserDriver updateDriver(mainBundleInfo());
+    updates::SoftwareUpdater updater(mainBundleInfo(), mainBundleInfo(), updateDriver);
+    if (const auto failed = updater.start())
+        std::fprintf(stderr, "vorelo: the updater failed to start: %s\n", qPrintable(failed->localizedDescription));
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         std::fprintf(stderr, "vorelo: no system tray found; launch Vorelo again to open its panel as a window\n");
 

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <algorithm>
 
 namespace vorelo {
 
@@ -90,7 +91,10 @@ QFont applicationFont()
 qreal FontStyles::pointSize(TextStyle style, const QFont &base)
 {
     const qreal body = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
-    return body * scale(style);
+    // Scaled down from a desktop font of 9 or 10 points, captions would come out near 7 points,
+    // too small to read on a Linux screen; they stop at the readable minimum (or the body size,
+    // for a user who chose a smaller font than that).
+    return std::max(body * scale(style), std::min(body, minimumPointSize));
 }
 
 QFont::Weight FontStyles::qtWeight(FontWeight weight)

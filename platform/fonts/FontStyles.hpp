@@ -15,6 +15,9 @@ class FontStyles {
 public:
     FontStyles() = delete;
 
+    // No style is drawn smaller than this, unless the body font itself is smaller.
+    static constexpr qreal minimumPointSize = 9.0;
+
     struct Options {
         std::optional<FontWeight> weight; // none: the style's own weight
         FontDesign design = FontDesign::standard;

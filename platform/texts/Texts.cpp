@@ -114,8 +114,11 @@ QString text(const char *key, std::initializer_list<TextArg> args)
         State &s = state();
         std::lock_guard lock(s.mutex);
         const TextLocale locale = s.current();
-        if (locale.language != u"en")
-            format = translate(s.load(locale.language), key);
+        format = translate(s.load(locale.language), key);
+        // The English table words the few keys that name another desktop's places for Linux;
+        // a language without its own entry falls back to that wording rather than to the key.
+        if (format.isEmpty() && locale.language != u"en")
+            format = translate(s.load(QStringLiteral("en")), key);
     }
     if (format.isEmpty())
         format = QString::fromUtf8(key);
@@ -125,6 +128,11 @@ QString text(const char *key, std::initializer_list<TextArg> args)
 QString fillPlaceholders(const QString &format, std::initializer_list<TextArg> args)
 {
     return fill(format, std::vector<TextArg>(args));
+}
+
+QString fillPlaceholders(const QString &format, const std::vector<TextArg> &args)
+{
+    return fill(format, args);
 }
 
 TextLocale textLocale()

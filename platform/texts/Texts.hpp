@@ -4,6 +4,7 @@
 #include <QString>
 #include <initializer_list>
 #include <variant>
+#include <vector>
 
 namespace vorelo {
 
@@ -12,11 +13,13 @@ using TextArg = std::variant<qint64, QString>;
 
 // The application's text for an English key, in the user's language, with the placeholders filled
 // in order ("%1$lld"-style positions in translations pick their argument by number). Keys without a
-// translation come back in English.
+// translation come back in English: the key itself, or its Linux wording where the key names a
+// place of another desktop.
 QString text(const char *key, std::initializer_list<TextArg> args = {});
 
 // Fills the placeholders of an already localized format the way text() does.
 QString fillPlaceholders(const QString &format, std::initializer_list<TextArg> args);
+QString fillPlaceholders(const QString &format, const std::vector<TextArg> &args);
 
 // The locale texts and formats follow; taken from the environment on first use.
 TextLocale textLocale();

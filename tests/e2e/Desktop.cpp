@@ -60,7 +60,7 @@ template <typename F> bool anyTopLevel(const std::string &display, F &&match)
 
 } // namespace
 
-Desktop::Desktop()
+Desktop::Desktop(const std::string &panelTint)
 {
     display_ = std::make_unique<VirtualDisplay>(1280, 800);
     session_ = std::make_unique<PrivateBus>();
@@ -73,8 +73,12 @@ Desktop::Desktop()
     // Leaks are the unit tests' business; here only behaviour counts.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
 
-    tray_ = std::make_unique<Subprocess>(std::vector<std::string>{
-        "trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24", "--transparent", "false"});
+    std::vector<std::string> tray{"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"};
+    if (panelTint.empty())
+        tray.insert(tray.end(), {"--transparent", "false"});
+    else
+        tray.insert(tray.end(), {"--transparent", "true", "--alpha", "0", "--tint", panelTint});
+    tray_ = std::make_unique<Subprocess>(tray);
 
     prefix_ = home_.root() / "prefix";
     const std::string install = std::string("\"") + VORELO_CMAKE_COMMAND + "\" --install \"" + environment("VORELO_BUILD_DIR")
@@ -135,6 +139,59 @@ bool Desktop::windowTitled(const QString &title) const
         const auto *bytes = static_cast<const char *>(xcb_get_property_value(name.r));
         return QString::fromUtf8(bytes, xcb_get_property_value_length(name.r)) == title;
     });
+}
+
+QImage Desktop::grab(const QRect &area) const
+{
+    Connection x(display());
+    Owned<xcb_get_image_reply_t> image{xcb_get_image_reply(
+        x.c,
+        xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.screen->root, int16_t(area.x()), int16_t(area.y()),
+                      uint16_t(area.width()), uint16_t(area.height()), ~0u),
+        nullptr)};
+    if (!image)
+        return {};
+    return QImage(xcb_get_image_data(image.r), area.width(), area.height(), QImage::Format_RGB32).copy();
+}
+
+std::optional<Desktop::TrayIcon> Desktop::trayIcon() const
+{
+    // trayer's panel holds one socket per icon, and each socket the icon's own window.
+    std::optional<TrayIcon> found;
+    anyTopLevel(display(), [&](Connection &x, xcb_window_t panel) {
+        const auto children = [&](xcb_window_t w) {
+            std::vector<xcb_window_t> list;
+            Owned<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(x.c, xcb_query_tree(x.c, w), nullptr)};
+            if (tree)
+                list.assign(xcb_query_tree_children(tree.r), xcb_query_tree_children(tree.r) + xcb_query_tree_children_length(tree.r));
+            return list;
+        };
+        const auto placeOf = [&](xcb_window_t w) -> std::optional<QRect> {
+            Owned<xcb_get_geometry_reply_t> g{xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, w), nullptr)};
+            Owned<xcb_translate_coordinates_reply_t> t{xcb_translate_coordinates_reply(
+                x.c, xcb_translate_coordinates(x.c, w, x.screen->root, 0, 0), nullptr)};
+            if (!g || !t)
+                return std::nullopt;
+            return QRect(t->dst_x, t->dst_y, g->width, g->height);
+        };
+        for (const xcb_window_t socket : children(panel)) {
+            Owned<xcb_get_window_attributes_reply_t> a{
+                xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, socket), nullptr)};
+            if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE)
+                continue;
+            for (const xcb_window_t icon : children(socket)) {
+                const auto window = placeOf(icon);
+                const auto slot = placeOf(socket);
+                // A socket starts at 1 x 1 and gets its size once the icon is docked.
+                if (window && slot && slot->width() > 1 && window->width() > 1) {
+                    found = TrayIcon{*window, *slot};
+                    return true;
+                }
+            }
+        }
+        return false;
+    });
+    return found;
 }
 
 std::filesystem::path Desktop::screenshot(const std::string &name) const

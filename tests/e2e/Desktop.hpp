@@ -5,6 +5,8 @@
 #include "tests/support/VirtualDisplay.hpp"
 
 #include <QByteArray>
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -17,7 +19,8 @@ namespace vorelo::testing {
 // the desktop's own.
 class Desktop {
 public:
-    Desktop();
+    // panelTint: the tray panel's colour as trayer takes it ("0x202020"); empty for its default.
+    explicit Desktop(const std::string &panelTint = {});
     ~Desktop();
 
     // The installed program.
@@ -38,6 +41,15 @@ public:
     bool windowTitled(const QString &title) const;
     // The whole screen as a PNG under the build folder's e2e/ folder; the path written.
     std::filesystem::path screenshot(const std::string &name) const;
+    // Part of the screen as it is now.
+    QImage grab(const QRect &area) const;
+
+    // An icon the tray holds: its window's place on screen and the slot the tray made for it.
+    struct TrayIcon {
+        QRect window;
+        QRect slot;
+    };
+    std::optional<TrayIcon> trayIcon() const;
 
 private:
     TempHome home_;

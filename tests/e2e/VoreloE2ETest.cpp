@@ -1,3 +1,4 @@
+#include "kit/BreakRoutines.hpp"
 #include "kit/IcuCalendar.hpp"
 #include "kit/ReminderSettings.hpp"
 #include "kit/Stats.hpp"
@@ -10,6 +11,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -100,6 +103,15 @@ TEST_F(VoreloEndToEnd, SecondLaunchOpensThePanelAndSigtermSavesTheStatistics)
     desktop->screenshot("panel");
     EXPECT_TRUE(app->running());
 
+    // A guided break's window carries its routine's title and nothing appended to it.
+    Subprocess startBreak({desktop->vorelo().string(), "--action", "start-break"});
+    ASSERT_TRUE(waitFor([&] { return !startBreak.running(); }, 60'000)) << "the action did not return";
+    EXPECT_EQ(startBreak.stop(), 0);
+    const QString routine = QString::fromStdString(tamble::BreakRoutines::next(std::nullopt).title);
+    EXPECT_TRUE(waitFor([&] { return desktop->windowTitled(routine); }, 20'000)) << routine.toStdString();
+    waitFor([] { return false; }, 500); // let it paint
+    desktop->screenshot("guided-break");
+
     // Nothing forces a save before 30 ticks; the orderly end does.
     EXPECT_FALSE(desktop->storedData("stats.v1"));
     const int status = app->stop(SIGTERM);
@@ -123,6 +135,99 @@ TEST_F(VoreloEndToEnd, IgnoredReminderEscalatesToAFullScreenBreak)
     waitFor([] { return false; }, 1500); // the overlay fades in
     desktop->screenshot("overlay");
 }
+
+// The tray icon in an XEmbed tray, which shows no text: the countdown's minutes inside a ring, drawn
+// for the tray's slot and in a colour that stands out on the panel.
+struct PanelCase {
+    const char *name;
+    const char *tint;
+};
+
+class TrayEndToEnd : public ::testing::TestWithParam<PanelCase> {};
+
+double luminance(const QColor &c)
+{
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Pixels that stand out from the panel (contrast 3:1 or more) inside area.
+QRect inkBox(const QImage &shot, const QRect &area, const QColor &panel)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (contrast(shot.pixelColor(x, y), panel) >= 3)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_P(TrayEndToEnd, TheCountdownIsLegibleInTheTraySlot)
+{
+    const PanelCase &c = GetParam();
+    if (!VirtualDisplay::available() || !haveProgram("trayer") || !haveProgram("dbus-daemon"))
+        GTEST_SKIP() << "needs Xvfb, trayer and dbus-daemon";
+    Desktop desktop(c.tint);
+    desktop.storeDefaults({{"settings", settingsJson([](auto &s) {
+                               s.menuBarDisplay = tamble::ReminderSettings::MenuBarDisplay::countdown;
+                               s.intervalMinutes = 45;
+                           })}},
+                          true);
+    auto app = desktop.launch();
+    std::optional<Desktop::TrayIcon> icon;
+    ASSERT_TRUE(waitFor([&] { return (icon = desktop.trayIcon()).has_value(); }, 60'000)) << "no icon in the tray";
+
+    const QColor panel(QString::fromLatin1(c.tint).replace(QStringLiteral("0x"), QStringLiteral("#")));
+    QImage shot;
+    // Mostly the panel shows around the glyph: drawn in a colour for this panel, not on a disc of
+    // its own as for panels of unknown colour (the first frame, before the panel is looked at).
+    const auto panelShare = [&] {
+        int near = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                near += contrast(shot.pixelColor(x, y), panel) < 1.2 ? 1 : 0;
+        return double(near) / (shot.width() * shot.height());
+    };
+    int side = 0;
+    // The tray lays its icons out again as they come, so the icon is looked up each time.
+    const bool legible = waitFor(
+        [&] {
+            icon = desktop.trayIcon();
+            if (!icon)
+                return false;
+            shot = desktop.grab(icon->window);
+            side = std::min(icon->window.width(), icon->window.height());
+            const int inner = side * 55 / 100;
+            const QRect middle(icon->window.width() / 2 - inner / 2, icon->window.height() / 2 - inner / 2, inner, inner);
+            const QRect digits = inkBox(shot, middle, panel);
+            return icon->window.size() == icon->slot.size() && !digits.isEmpty() && digits.height() * 100 >= side * 36
+                   && inkBox(shot, shot.rect(), panel).height() >= side * 3 / 4 && panelShare() >= 0.55;
+        },
+        20'000);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->window.size(), icon->slot.size()) << "the icon fills the slot the tray made";
+    const auto folder = std::filesystem::path(qEnvironmentVariable("VORELO_BUILD_DIR").toStdString()) / "e2e";
+    std::filesystem::create_directories(folder);
+    const QRect around = icon->slot.adjusted(-8, -4, 8, 4) & QRect(0, 0, 1280, 800);
+    desktop.grab(around).scaled(around.size() * 6).save(QString::fromStdString((folder / ("tray-" + std::string(c.name) + ".png")).string()));
+    EXPECT_TRUE(legible) << "minutes not legible in the " << side << " px slot";
+
+    double best = 1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            best = std::max(best, contrast(shot.pixelColor(x, y), panel));
+    EXPECT_GE(best, 7) << "the glyph hardly stands out on the panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, TrayEndToEnd,
+                         ::testing::Values(PanelCase{"dark", "0x1c1c1c"}, PanelCase{"light", "0xececec"}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace vorelo::testing

@@ -9,6 +9,8 @@
 
 namespace vorelo::updates {
 
+struct UpdaterEnvironment;
+
 // Optional hooks of the program that owns an updater. Every member has a harmless default.
 class SoftwareUpdaterDelegate {
 public:
@@ -25,6 +27,10 @@ public:
     SoftwareUpdater(const tamble::InfoDictionary &hostBundle, const tamble::InfoDictionary &applicationBundle,
                     UserDriver &userDriver, SoftwareUpdaterDelegate *delegate = nullptr,
                     QObject *parent = nullptr);
+    // The same with surroundings of the caller's choosing (tests).
+    SoftwareUpdater(UpdaterEnvironment environment, const tamble::InfoDictionary &hostBundle,
+                    const tamble::InfoDictionary &applicationBundle, UserDriver &userDriver,
+                    SoftwareUpdaterDelegate *delegate = nullptr, QObject *parent = nullptr);
     ~SoftwareUpdater() override;
 
     // Starts the schedule of automatic checks. Returns the reason when it cannot start.

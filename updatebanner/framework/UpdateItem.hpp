@@ -22,6 +22,7 @@ struct UpdateItem {
     QByteArray edSignature; // raw 64-byte Ed25519 signature
     QString minimumSystemVersion;
     QDateTime date;
+    QString architecture; // the processor the archive's programs are built for
 
     bool operator==(const UpdateItem &) const = default;
 };

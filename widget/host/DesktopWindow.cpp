@@ -1,24 +1,28 @@
 #include "widget/host/DesktopWindow.hpp"
 
+#include "platform/stacking/WindowStacking.hpp"
 #include "platform/texts/Texts.hpp"
 #include "widget/TodayWidget.hpp"
 #include "widget/TodayWidgetView.hpp"
 #include "widget/WidgetStyle.hpp"
+#include "widget/host/WidgetPlacement.hpp"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace vorelo {
 
 namespace {
-
-constexpr int screenMargin = 24;
 
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 {
@@ -56,12 +60,14 @@ DesktopWindow::DesktopWindow(WidgetFamily family, const Clock &clock, QWidget *p
       family_(family), clock_(clock)
 {
     setWindowTitle(TodayWidget::displayName());
+    setWindowRole(QString::fromLatin1(windowRole));
     setFixedSize(familySize(family));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
+    // A Wayland compositor always blends; on X11 only a compositing manager does.
     auto *c = x11Connection();
-    if (c && compositing(c)) {
+    if (QGuiApplication::platformName() == QLatin1String("wayland") || (c && compositing(c))) {
         setAttribute(Qt::WA_TranslucentBackground);
     } else {
         // Without a compositor the corners are cut instead of blended.
@@ -91,34 +97,74 @@ void DesktopWindow::showEntry(const Entry &entry)
 
 void DesktopWindow::present()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.right() - width() - screenMargin + 1, area.top() + screenMargin);
-    }
+    // Widgets started together (both at login) take turns, so each sees where the other went.
+    QLockFile turn(QDir::tempPath() + QStringLiteral("/vorelo-widget-%1-%2.lock")
+                                          .arg(getuid())
+                                          .arg(QString::fromLocal8Bit(qgetenv("DISPLAY")).remove(u'/')));
+    turn.tryLock(3000);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(WidgetPlacement::place(size(), screen->availableGeometry(), otherWidgets()));
     applyDesktopHints();
     show();
+    if (auto *c = x11Connection()) {
+        // The window must exist on the server before the next widget looks.
+        xcb_get_input_focus_reply_t *sync = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        free(sync);
+    }
+}
+
+QList<QRect> DesktopWindow::otherWidgets() const
+{
+    QList<QRect> found;
+    auto *c = x11Connection();
+    if (!c)
+        return found;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t roleAtom = internAtom(c, "WM_WINDOW_ROLE");
+    const xcb_window_t self = testAttribute(Qt::WA_WState_Created) ? xcb_window_t(winId()) : xcb_window_t(XCB_WINDOW_NONE);
+    const qreal ratio = devicePixelRatioF();
+    const auto children = [c](xcb_window_t parent) {
+        QList<xcb_window_t> list;
+        if (auto *tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr)) {
+            const xcb_window_t *w = xcb_query_tree_children(tree);
+            list = QList<xcb_window_t>(w, w + xcb_query_tree_children_length(tree));
+            free(tree);
+        }
+        return list;
+    };
+    const auto isWidget = [&](xcb_window_t w) {
+        auto *reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, roleAtom, XCB_ATOM_STRING, 0, 64), nullptr);
+        const bool match = reply
+                           && QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                                         xcb_get_property_value_length(reply))
+                                  == windowRole;
+        free(reply);
+        return match;
+    };
+    // Top-level windows, and one level down for window managers that frame them.
+    for (const xcb_window_t top : children(root)) {
+        QList<xcb_window_t> candidates{top};
+        candidates += children(top);
+        for (const xcb_window_t w : candidates) {
+            if (w == self || !isWidget(w))
+                continue;
+            auto *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+            auto *place = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+            if (geometry && place)
+                found << QRect(QPointF(place->dst_x / ratio, place->dst_y / ratio).toPoint(),
+                               QSizeF(geometry->width / ratio, geometry->height / ratio).toSize());
+            free(geometry);
+            free(place);
+        }
+    }
+    return found;
 }
 
 void DesktopWindow::applyDesktopHints()
 {
-    auto *c = x11Connection();
-    if (!c)
-        return;
-    // Set on the window before it is mapped, which the window manager reads when it takes it;
-    // Qt adds its own states to these rather than replacing them.
-    const auto window = xcb_window_t(winId());
-    const xcb_atom_t states[] = {
-        internAtom(c, "_NET_WM_STATE_BELOW"),
-        internAtom(c, "_NET_WM_STATE_STICKY"),
-        internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-        internAtom(c, "_NET_WM_STATE_SKIP_PAGER"),
-    };
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, internAtom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        uint32_t(std::size(states)), states);
-    const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, internAtom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32,
-                        1, &allDesktops);
-    xcb_flush(c);
+    winId(); // the native window, which the window manager is told about before it is mapped
+    if (QWindow *handle = windowHandle())
+        keepOnAllDesktops(*handle, Stacking::below, pos());
 }
 
 } // namespace vorelo

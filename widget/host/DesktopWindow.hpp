@@ -22,11 +22,17 @@ public:
     void showEntry(const Entry &entry);
     TodayWidgetView *view() const { return view_; }
 
-    // Places the window in the top-right corner of the primary screen and shows it.
+    // The X11 window role that marks our widget windows, so each instance finds the others.
+    static constexpr const char *windowRole = "vorelo-today-widget";
+
+    // Places the window in the top-right corner of the primary screen, beside any widget windows
+    // already there, and shows it.
     void present();
 
 private:
     void applyDesktopHints();
+    // Where the other widget windows are on screen, in device-independent pixels.
+    QList<QRect> otherWidgets() const;
 
     WidgetFamily family_;
     const Clock &clock_;

@@ -11,6 +11,7 @@
 #include "widget/host/ReloadListener.hpp"
 #include "widget/host/SuiteWatcher.hpp"
 #include "widget/host/TimelineHost.hpp"
+#include "widget/host/WidgetPlacement.hpp"
 
 #include <QDBusMessage>
 #include <filesystem>
@@ -197,6 +198,33 @@ TEST(ReloadListener, HearsOnlyTheApplication)
     }
     for (const char *name : {"app", "other", "widget"})
         QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
+}
+
+// A new widget keeps the ones already on the desktop in view: the corner when it is free, else
+// beside them in the top row, else a row below.
+TEST(WidgetPlacement, ANewWidgetGoesBesideTheOthers)
+{
+    const QSize small(170, 170), medium(364, 170);
+    const QRect screen(0, 0, 1280, 800);
+    const struct {
+        const char *name;
+        QSize size;
+        QRect area;
+        QList<QRect> taken;
+        QPoint expected;
+    } cases[] = {
+        {"alone", small, screen, {}, {1086, 24}},
+        {"mediumBesideSmall", medium, screen, {{1086, 24, 170, 170}}, {706, 24}},
+        {"smallBesideMedium", small, screen, {{892, 24, 364, 170}}, {706, 24}},
+        {"third", small, screen, {{1086, 24, 170, 170}, {706, 24, 364, 170}}, {520, 24}},
+        {"theFirstWasClosed", small, screen, {{706, 24, 364, 170}}, {1086, 24}},
+        {"workAreaBelowAPanel", small, QRect(0, 32, 1280, 768), {{1086, 56, 170, 170}}, {900, 56}},
+        {"rowFullGoesBelow", medium, QRect(0, 0, 600, 800), {{406, 24, 170, 170}, {26, 24, 364, 170}}, {212, 210}},
+        {"unrelatedWindowLeftAlone", small, screen, {{0, 600, 170, 170}}, {1086, 24}},
+        {"noRoomAnywhere", medium, QRect(0, 0, 400, 220), {{12, 24, 364, 170}}, {12, 24}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WidgetPlacement::place(c.size, c.area, c.taken), c.expected) << c.name;
 }
 
 } // namespace

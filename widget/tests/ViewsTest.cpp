@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QTextDocument>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <limits>
@@ -53,10 +54,19 @@ public:
     {
         return std::unique_ptr<TodayWidgetView>(TodayWidget::content(Entry{clock.now(), s}, family, clock));
     }
+    // The text a label shows, as read: rich text (emoji lines) without its markup.
+    static QString shownText(const QLabel &label)
+    {
+        if (label.textFormat() != Qt::RichText)
+            return label.text();
+        QTextDocument document;
+        document.setHtml(label.text());
+        return document.toPlainText();
+    }
     static QString labelText(const QWidget &w, const char *name)
     {
         const auto *label = w.findChild<QLabel *>(QString::fromLatin1(name));
-        return label ? label->text() : QStringLiteral("<none>");
+        return label ? shownText(*label) : QStringLiteral("<none>");
     }
 };
 
@@ -91,7 +101,7 @@ TEST_F(ViewsTest, SmallShowsTheStreakBadgeOnlyFromOneDay)
     auto one = view(s, WidgetFamily::systemSmall);
     const auto *badge = one->findChild<QLabel *>("streakBadge");
     ASSERT_NE(badge, nullptr);
-    EXPECT_EQ(badge->text(), "🔥1");
+    EXPECT_EQ(shownText(*badge), "🔥1");
     EXPECT_EQ(badge->accessibleName(), "1-day streak");
     // The small family has no goal, streak or eye lines.
     for (const char *name : {"goalLine", "streakLine", "eyeLine"})
@@ -143,7 +153,9 @@ TEST_F(ViewsTest, MediumStreakAndEyeLines)
     EXPECT_EQ(labelText(*withEyes, "streakLine"), "🔥 4-day streak");
     const auto *eye = withEyes->findChild<QLabel *>("eyeLine");
     ASSERT_NE(eye, nullptr);
-    EXPECT_EQ(eye->text(), "👀 9/12");
+    EXPECT_EQ(shownText(*eye), "👀 9/12");
+    // Caption-sized emoji come in the colour face at a legible size, not as two grey dots.
+    EXPECT_TRUE(eye->text().contains("Noto Color Emoji"));
     EXPECT_EQ(eye->accessibleName(), "9 of 12 eye breaks");
 
     WidgetSnapshot s = snap();
@@ -152,6 +164,33 @@ TEST_F(ViewsTest, MediumStreakAndEyeLines)
     auto without = view(s);
     EXPECT_EQ(without->findChild<QLabel *>("eyeLine"), nullptr);
     EXPECT_EQ(labelText(*without, "streakLine"), "No streak yet");
+}
+
+// The medium family uses its width: the ring at the leading edge, the details in the middle of the
+// rest, with or without the eye line.
+TEST_F(ViewsTest, MediumIsLaidOutAcrossItsWidth)
+{
+    for (const bool eyes : {true, false}) {
+        WidgetSnapshot s = snap();
+        if (!eyes)
+            s.eyeGoal.reset();
+        auto v = view(s);
+        v->resize(DesktopWindow::familySize(WidgetFamily::systemMedium));
+        v->show();
+        QApplication::processEvents();
+        const auto *ring = v->findChild<Ring *>();
+        const auto *details = v->findChild<QWidget *>("mediumDetails");
+        ASSERT_TRUE(ring && details);
+        const QRect block(details->mapTo(v.get(), QPoint(0, 0)), details->size());
+        EXPECT_EQ(ring->geometry().left(), 16);
+        const int before = block.left() - (ring->geometry().right() + 1);
+        const int after = v->width() - 16 - (block.right() + 1);
+        EXPECT_GE(before, 16) << "spacing 16 after the ring";
+        EXPECT_LE(std::abs((before - 16) - after), 1) << "the details stand in the middle of the rest";
+        EXPECT_LE(after, (v->width() - 32) / 4) << "no empty third at the trailing edge";
+        for (const auto *label : details->findChildren<QLabel *>())
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
 }
 
 struct CaptionCase {

@@ -6,12 +6,17 @@
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TempHome.hpp"
 #include "tests/support/VirtualDisplay.hpp"
+#include "tests/support/WaitFor.hpp"
 
 #include <QDBusConnection>
 #include <functional>
 #include <chrono>
 #include <cstring>
+#include <QDir>
+#include <QImage>
+#include <QRect>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace vorelo {
 namespace {
@@ -40,6 +45,56 @@ bool showsEventually(Subprocess &widget, const std::function<bool(const WidgetSn
         if (const auto entry = nextEntry(widget); entry && match(*entry))
             return true;
     return false;
+}
+
+// The widget windows on the display (found by their window role), in screen coordinates.
+QList<QRect> widgetWindows(const std::string &display)
+{
+    QList<QRect> found;
+    xcb_connection_t *c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return found;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto *roleAtom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 14, "WM_WINDOW_ROLE"), nullptr);
+    if (auto *tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
+        const xcb_window_t *windows = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            auto *attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windows[i]), nullptr);
+            auto *role = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, windows[i], roleAtom->atom, XCB_ATOM_STRING, 0, 64), nullptr);
+            auto *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, windows[i]), nullptr);
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && role && geometry
+                && std::string(static_cast<const char *>(xcb_get_property_value(role)),
+                               xcb_get_property_value_length(role)) == "vorelo-today-widget")
+                found << QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+            free(attributes);
+            free(role);
+            free(geometry);
+        }
+        free(tree);
+    }
+    free(roleAtom);
+    xcb_disconnect(c);
+    return found;
+}
+
+// Part of the display as it is now.
+QImage grabScreen(const std::string &display, const QRect &area)
+{
+    QImage shot;
+    xcb_connection_t *c = xcb_connect(display.c_str(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    if (auto *image = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(area.x()),
+                                                         int16_t(area.y()), uint16_t(area.width()),
+                                                         uint16_t(area.height()), ~0u),
+                                          nullptr)) {
+        shot = QImage(xcb_get_image_data(image), area.width(), area.height(), QImage::Format_RGB32).copy();
+        free(image);
+    }
+    xcb_disconnect(c);
+    return shot;
 }
 
 class WidgetProcessTest : public ::testing::Test {
@@ -140,6 +195,43 @@ TEST_F(WidgetProcessTest, RefusesAnUnknownFamily)
     auto widget = start({"--family", "large"});
     EXPECT_FALSE(widget->readLine(5s));
     EXPECT_EQ(WEXITSTATUS(widget->stop()), 2);
+}
+
+// A small and a medium widget, one started after the other or both at once (as at login), stand
+// side by side in the top-right corner instead of one over the other.
+TEST_F(WidgetProcessTest, TwoWidgetsStandSideBySide)
+{
+    for (const bool together : {false, true}) {
+        auto small = start({"--family", "small"});
+        if (!together) {
+            ASSERT_TRUE(waitFor([&] { return widgetWindows(display->name()).size() == 1; }, 15000));
+        }
+        auto medium = start({"--family", "medium"});
+        QList<QRect> windows;
+        ASSERT_TRUE(waitFor([&] { return (windows = widgetWindows(display->name())).size() == 2; }, 15000)) << together;
+        std::sort(windows.begin(), windows.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+        const QRect left = windows[0], right = windows[1];
+        EXPECT_FALSE(left.intersects(right)) << together;
+        EXPECT_EQ(left.top(), right.top()) << "one row";
+        EXPECT_EQ(right.right(), 800 - 1 - 24) << "the first keeps the corner";
+        EXPECT_EQ(right.left() - left.right() - 1, 16) << "side by side";
+        if (!together) {
+            // Kept to look at, once both have drawn over the black of the empty screen.
+            const QRect area = (left | right).adjusted(-24, -24, 24, 24);
+            QImage shot;
+            waitFor([&] {
+                shot = grabScreen(display->name(), area);
+                return shot.pixelColor(left.center() - area.topLeft()) != Qt::black
+                       && shot.pixelColor(right.center() - area.topLeft()) != Qt::black;
+            });
+            const QString folder = qEnvironmentVariable("VORELO_BUILD_DIR", QDir::tempPath()) + "/widget-previews";
+            QDir().mkpath(folder);
+            shot.save(folder + "/side-by-side.png");
+        }
+        medium->stop();
+        small->stop();
+        ASSERT_TRUE(waitFor([&] { return widgetWindows(display->name()).isEmpty(); }, 15000));
+    }
 }
 
 } // namespace

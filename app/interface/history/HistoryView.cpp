@@ -2,6 +2,7 @@
 
 #include "app/controller/DurationText.hpp"
 #include "app/controller/ReminderModel.hpp"
+#include "app/controller/ViewStyle.hpp"
 #include "app/interface/history/LongChart.hpp"
 #include "app/interface/history/WeekChart.hpp"
 #include "platform/defaults/Defaults.hpp"
@@ -13,11 +14,14 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,6 +43,8 @@ QString saveDialog(QWidget *parent, const QString &proposedName)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(text("Comma-separated values (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    // Documents go to the documents folder, not wherever the application was started from.
+    dialog.setDirectory(HistoryView::saveFolder());
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -73,7 +79,9 @@ HistoryView::HistoryView(ReminderModel &model, QWidget *parent) : QWidget(parent
     header->addStretch(1);
     auto *exportButton = new QToolButton(this);
     exportButton->setAutoRaise(true);
-    exportButton->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.up"), palette().color(QPalette::ButtonText)));
+    style::followPalette(exportButton, [exportButton] {
+        exportButton->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.up"), exportButton->palette().color(QPalette::ButtonText)));
+    });
     connect(exportButton, &QToolButton::clicked, this, &HistoryView::exportCSV);
     exportButton_ = exportButton;
     header->addWidget(exportButton);
@@ -189,6 +197,12 @@ void HistoryView::rebuild()
     summary_->setText(summaryLine(model_->summary(days), days, model_->engine().settings));
 }
 
+QString HistoryView::saveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 void HistoryView::exportCSV()
 {
     if (!model_)
@@ -198,7 +212,7 @@ void HistoryView::exportCSV()
     if (path.isEmpty())
         return;
     QString error;
-    if (!replaceFileAtomically(path, QByteArray::fromStdString(model_->csv(days)), &error)) {
+    if (!replaceFileAtomically(path, QByteArray::fromStdString(model_->csv(days)), &error, FileAccess::document)) {
         QApplication::beep();
         qWarning().noquote() << QStringLiteral("CSV export failed: ") + error;
     }

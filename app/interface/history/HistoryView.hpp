@@ -39,6 +39,8 @@ public:
     // Asks where to save the range as CSV and writes it there in one replacing step. A failed write
     // beeps and logs one line; a cancelled choice does nothing.
     void exportCSV();
+    // Where the save dialog opens: the user's documents folder, else the home folder.
+    static QString saveFolder();
     // Where to save: the chosen path, or empty when cancelled. Tests replace the save dialog.
     using FileChooser = std::function<QString(const QString &proposedName)>;
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }

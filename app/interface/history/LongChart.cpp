@@ -62,7 +62,7 @@ LongChart::LongChart(const std::vector<tamble::Stats::DayEntry> &days, bool week
     }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    QWidget *chart = makeBarChart(rows_, labels_, this);
+    QWidget *chart = new BarChart(rows_, labels_, this);
     chart->setAccessibleName(accessibleLabel(weekly));
     layout->addWidget(chart);
     setAccessibleName(accessibleLabel(weekly));

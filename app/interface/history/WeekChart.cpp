@@ -18,7 +18,7 @@ WeekChart::WeekChart(std::vector<tamble::Stats::DayEntry> week, const LocaleForm
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(makeBarChart(rows, labels_, this));
+    layout->addWidget(new BarChart(rows, labels_, this));
 }
 
 } // namespace vorelo

@@ -1,8 +1,12 @@
+#include "app/interface/MenuBarIcon.hpp"
 #include "app/interface/MenuBarItem.hpp"
 #include "app/interface/MenuBarLabel.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
 
-#include <QSystemTrayIcon>
+#include "platform/tray/test/RecordingTrayItem.hpp"
+
+#include <QDir>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace vorelo::testing {
@@ -33,9 +37,10 @@ TEST_P(MenuBarLabelRules, IconTextAndAccessibilityLabel)
         c.act(f.model());
     const auto content = MenuBarLabel::content(f.model());
 
-    EXPECT_EQ(!content.ring.isNull(), c.ring);
+    EXPECT_EQ(content.ring.has_value(), c.ring);
     EXPECT_EQ(content.symbol, c.ring ? QString() : QString::fromLatin1(c.symbol));
     EXPECT_EQ(!content.text.isEmpty(), c.countdown);
+    EXPECT_EQ(content.minutes.has_value(), c.countdown);
     if (c.countdown) {
         EXPECT_EQ(content.text, f.model().menuBarText().value());
     }
@@ -73,41 +78,160 @@ TEST(MenuBarLabel, CountdownUnderAMinute)
     f.tickAfter(45 * 60 - 40);
     const auto content = MenuBarLabel::content(f.model());
     EXPECT_TRUE(content.text.startsWith(u'<')) << content.text.toStdString();
+    EXPECT_EQ(content.minutes, 0);
 }
 
-TEST(MenuBarLabel, RenderWidensForTheCountdownAndTintsTheTemplate)
+// Where the tray shows no label the icon has to carry the countdown: its minutes inside a ring, drawn
+// for the slot and large enough to read, never a wide image squeezed into the square.
+struct IconCase {
+    const char *name;
+    QSize slot;
+    bool labelBeside;
+    std::optional<QColor> foreground;
+};
+
+class MenuBarIconTest : public ::testing::TestWithParam<IconCase> {};
+
+// The bounding box of pixels that stand out from the panel: the glyph as a user sees it.
+QRect inkBox(const QImage &icon, const QColor &panel)
 {
+    QImage onPanel(icon.size(), QImage::Format_RGB32);
+    onPanel.fill(panel);
+    QPainter(&onPanel).drawImage(0, 0, icon);
+    QRect box;
+    for (int y = 0; y < onPanel.height(); ++y)
+        for (int x = 0; x < onPanel.width(); ++x) {
+            const QColor c = onPanel.pixelColor(x, y);
+            if (std::abs(c.lightness() - panel.lightness()) > 96)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+TEST_P(MenuBarIconTest, TheCountdownFillsTheSlotAndStandsOutOnThePanel)
+{
+    const IconCase &c = GetParam();
     MenuBarLabel::Content content;
     content.symbol = QStringLiteral("figure.stand");
-    const QImage square = MenuBarLabel::render(content, 32, Qt::red);
-    EXPECT_EQ(square.size(), QSize(32, 32));
-    content.text = QStringLiteral("12m");
-    const QImage wide = MenuBarLabel::render(content, 32, Qt::red);
-    EXPECT_EQ(wide.height(), 32);
-    EXPECT_GT(wide.width(), 32);
+    content.text = QStringLiteral("45m");
+    content.minutes = 45;
+    const QImage icon = MenuBarIcon::render(content, TrayIconRequest{c.slot, 1, c.labelBeside, c.foreground});
+    ASSERT_EQ(icon.size(), c.slot) << "exactly the slot, whatever its shape";
 
-    content.text.clear();
-    content.symbol.clear();
-    content.ring = ReminderModel::ringImage(0.5);
-    const QImage ring = MenuBarLabel::render(content, 32, Qt::red);
-    bool sawInk = false;
-    for (int y = 0; y < ring.height(); ++y)
-        for (int x = 0; x < ring.width(); ++x) {
-            const QColor c = ring.pixelColor(x, y);
-            if (c.alpha() > 0) {
-                sawInk = true;
-                ASSERT_EQ(c.green(), 0);
-                ASSERT_EQ(c.blue(), 0);
-            }
-        }
-    EXPECT_TRUE(sawInk);
+    const int side = std::min(c.slot.width(), c.slot.height());
+    // A light and a dark panel when the tray does not say; otherwise the panel the colour was chosen for.
+    const QList<QColor> panels = c.foreground ? QList<QColor>{c.foreground->lightness() > 128 ? QColor(0x30, 0x30, 0x30)
+                                                                                               : QColor(0xee, 0xee, 0xee)}
+                                              : QList<QColor>{QColor(0x20, 0x20, 0x20), QColor(0xf0, 0xf0, 0xf0)};
+    if (c.labelBeside) {
+        // The label carries the minutes: the icon is the symbol alone.
+        MenuBarLabel::Content plain = content;
+        plain.text.clear();
+        plain.minutes.reset();
+        EXPECT_EQ(icon, MenuBarIcon::render(plain, TrayIconRequest{c.slot, 1, true, c.foreground}));
+        return;
+    }
+    // Kept in the build folder to look at, enlarged.
+    const QString folder = qEnvironmentVariable("VORELO_BUILD_DIR", QDir::tempPath()) + "/tray-previews";
+    QDir().mkpath(folder);
+    for (const QColor &panel : panels) {
+        QImage onPanel(c.slot + QSize(8, 4), QImage::Format_RGB32);
+        onPanel.fill(panel);
+        QPainter(&onPanel).drawImage(4, 2, icon);
+        onPanel.scaled(onPanel.size() * 8).save(folder + "/icon-" + c.name + "-on-" + panel.name().mid(1) + ".png");
+
+        const QRect glyph = inkBox(icon, panel);
+        ASSERT_FALSE(glyph.isEmpty()) << c.name << " invisible on " << panel.name().toStdString();
+        // Within the square in the middle of the slot, whatever the slot's shape.
+        EXPECT_LE(glyph.width(), side) << c.name;
+        EXPECT_LE(glyph.height(), side) << c.name;
+        EXPECT_LE(std::abs(glyph.center().x() - c.slot.width() / 2), 1) << c.name;
+        EXPECT_LE(std::abs(glyph.center().y() - c.slot.height() / 2), 1) << c.name;
+        // The corners stay clear: some trays show their background through them.
+        EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0);
+
+        // The digits: what lies inside the ring, away from its stroke, at least 36% of the slot
+        // (8 px, the height of ordinary interface text, in the common 22 px slot, where the
+        // squeezed text was 3 to 4).
+        const int inner = side * 55 / 100;
+        const QRect middle((c.slot.width() - inner) / 2, (c.slot.height() - inner) / 2, inner, inner);
+        const QRect digits = inkBox(icon.copy(middle), panel);
+        ASSERT_FALSE(digits.isEmpty()) << c.name;
+        EXPECT_GE(digits.height() * 100, side * 36) << c.name << " digits " << digits.height() << " px";
+    }
 }
 
-TEST(MenuBarItem, DrawsAgainOnlyWhenTheLabelChanges)
+INSTANTIATE_TEST_SUITE_P(
+    Slots, MenuBarIconTest,
+    ::testing::Values(IconCase{"square22UnknownPanel", {22, 22}, false, std::nullopt},
+                      IconCase{"tall22x38DarkPanel", {22, 38}, false, QColor(0xf4, 0xf4, 0xf4)},
+                      IconCase{"square16LightPanel", {16, 16}, false, QColor(0x20, 0x20, 0x20)},
+                      IconCase{"wide48x32UnknownPanel", {48, 32}, false, std::nullopt},
+                      IconCase{"labelBeside24", {24, 24}, true, std::nullopt}),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST(MenuBarIcon, DrawsTheRingAndSymbolsInTheChosenInk)
+{
+    MenuBarLabel::Content ring;
+    ring.ring = 0.5;
+    MenuBarLabel::Content symbol;
+    symbol.symbol = QStringLiteral("pause.circle");
+    for (const auto &content : {ring, symbol}) {
+        const QImage icon = MenuBarIcon::render(content, TrayIconRequest{{32, 32}, 2, false, QColor(Qt::red)});
+        EXPECT_EQ(icon.size(), QSize(64, 64)) << "drawn for the screen's pixels";
+        EXPECT_EQ(icon.devicePixelRatio(), 2);
+        bool sawInk = false;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() > 0) {
+                    sawInk = true;
+                    ASSERT_EQ(c.green(), 0);
+                    ASSERT_EQ(c.blue(), 0);
+                }
+            }
+        EXPECT_TRUE(sawInk);
+    }
+    // The faces without a countdown on a panel of unknown colour, kept to look at.
+    const QString folder = qEnvironmentVariable("VORELO_BUILD_DIR", QDir::tempPath()) + "/tray-previews";
+    QDir().mkpath(folder);
+    QImage sheet(2 * 5 * 26, 2 * 26, QImage::Format_RGB32);
+    QPainter paint(&sheet);
+    MenuBarLabel::Content standing;
+    standing.symbol = QStringLiteral("figure.stand.line.dotted.figure.stand");
+    MenuBarLabel::Content remindersOff;
+    remindersOff.symbol = QStringLiteral("chair");
+    MenuBarLabel::Content full;
+    full.ring = 1;
+    int column = 0;
+    for (const auto &content : {ring, symbol, standing, remindersOff, full}) {
+        for (int row = 0; row < 2; ++row) {
+            const QRect cell(column * 26, row * 26, 26, 26);
+            paint.fillRect(cell, row == 0 ? QColor(0x1c, 0x1c, 0x1c) : QColor(0xee, 0xee, 0xee));
+            paint.drawImage(cell.topLeft() + QPoint(2, 2), MenuBarIcon::render(content, TrayIconRequest{{22, 22}, 1, true, {}}));
+        }
+        ++column;
+    }
+    paint.end();
+    sheet.copy(0, 0, column * 26, 52).scaled(column * 26 * 6, 52 * 6).save(folder + "/faces-unknown-panel.png");
+
+    EXPECT_EQ(MenuBarIcon::minutesInRing(0), "<1");
+    EXPECT_EQ(MenuBarIcon::minutesInRing(120), "120");
+}
+
+TEST(MenuBarItem, GivesTheTrayANewFaceOnlyWhenTheLabelChanges)
 {
     InterfaceFixture f;
-    MenuBarItem item(f.model());
-    EXPECT_EQ(item.trayIcon().toolTip(), QStringLiteral("Vorelo reminders on"));
+    tamble::ReminderSettings s;
+    s.menuBarDisplay = Display::countdown;
+    f.storeSettings(s);
+    auto owned = std::make_unique<RecordingTrayItem>();
+    RecordingTrayItem &tray = *owned;
+    MenuBarItem item(f.model(), std::move(owned));
+    ASSERT_EQ(tray.faces.size(), 1);
+    EXPECT_EQ(tray.faces.last().toolTipTitle, QStringLiteral("Vorelo reminders on"));
+    EXPECT_EQ(tray.faces.last().label, f.model().menuBarText().value()) << "the countdown as the label";
+    EXPECT_EQ(tray.faces.last().toolTipText, tray.faces.last().label) << "the tooltip keeps the full text";
     const int start = item.renders();
 
     // The countdown shows whole minutes: most seconds change nothing on the icon.
@@ -118,9 +242,17 @@ TEST(MenuBarItem, DrawsAgainOnlyWhenTheLabelChanges)
 
     f.model().setEnabled(false);
     EXPECT_EQ(item.renders(), afterSeconds + 1);
-    EXPECT_EQ(item.trayIcon().toolTip(), QStringLiteral("Vorelo reminders off"));
+    EXPECT_EQ(tray.faces.last().toolTipTitle, QStringLiteral("Vorelo reminders off"));
+    EXPECT_TRUE(tray.faces.last().label.isEmpty());
     f.tickAfter(60);
     EXPECT_EQ(item.renders(), afterSeconds + 1);
+
+    // A click on the item, wherever the host says it was, is a click on the menu-bar item.
+    int clicks = 0;
+    QObject::connect(&item, &MenuBarItem::clicked, [&] { ++clicks; });
+    tray.click(QRect(500, 0, 16, 16));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(item.anchor(), QRect(500, 0, 16, 16));
 }
 
 } // namespace

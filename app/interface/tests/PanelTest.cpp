@@ -1,9 +1,10 @@
 #include "app/interface/PanelView.hpp"
 #include "app/interface/PanelWindow.hpp"
 #include "app/interface/TodayView.hpp"
+#include "app/interface/ToggleSwitch.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
 
-#include <QCheckBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST(PanelView, HeaderSwitchTurnsRemindersOffAndOnThroughTheController)
 {
     InterfaceFixture f;
     PanelView panel(f.model(), {});
-    auto *toggle = panel.findChild<QCheckBox *>(QStringLiteral("enabledSwitch"));
+    auto *toggle = panel.findChild<ToggleSwitch *>(QStringLiteral("enabledSwitch"));
     ASSERT_TRUE(toggle);
     EXPECT_TRUE(toggle->isChecked());
 
@@ -68,6 +69,25 @@ TEST(PanelView, HeaderSwitchTurnsRemindersOffAndOnThroughTheController)
     toggle->click();
     EXPECT_TRUE(f.model().engine().settings.enabled);
     EXPECT_TRUE(f.model().remaining());
+    // A switch, drawn in the accent colour while on.
+    EXPECT_EQ(toggle->trackColor(), toggle->palette().color(QPalette::Highlight));
+}
+
+TEST(PanelView, KeepsOneHeightAcrossTheTabs)
+{
+    InterfaceFixture f;
+    PanelWindow window(new PanelView(f.model(), {}));
+    auto *panel = window.findChild<PanelView *>();
+    window.show();
+    QCoreApplication::processEvents();
+    const int today = window.height();
+    panel->setTab(1);
+    QCoreApplication::processEvents();
+    EXPECT_GE(panel->settingsView()->height(), SettingsView::maximumTabHeight);
+    EXPECT_EQ(window.height(), today);
+    panel->setTab(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.height(), today);
 }
 
 TEST(PanelView, TestReminderDeliversWithoutCountingEvenWhenOff)

@@ -2,10 +2,17 @@
 #include "app/interface/Stepper.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
 
+#include "app/controller/Palette.hpp"
+#include "tests/support/Palettes.hpp"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace vorelo::testing {
@@ -198,8 +205,9 @@ TEST(SettingsView, ButtonsAndLinks)
     s.eyeBreaks = s.escalate = true;
     f.storeSettings(s);
     QStringList opened;
-    int setups = 0, abouts = 0;
-    SettingsView view(f.model(), {[&] { ++setups; }, [&](const QString &url) { opened << url; }, [&] { ++abouts; }});
+    int setups = 0, abouts = 0, moreApps = 0;
+    SettingsView view(f.model(), {[&] { ++setups; }, [&](const QString &url) { opened << url; }, [&] { ++abouts; },
+                                  [&] { ++moreApps; }});
 
     child<QPushButton>(view, "tryEyeBreak")->click();
     ASSERT_EQ(f.windows->count("showEyeBreak"), 1);
@@ -213,14 +221,119 @@ TEST(SettingsView, ButtonsAndLinks)
     child<QPushButton>(view, "setupLink")->click();
     child<QPushButton>(view, "supportLink")->click();
     child<QPushButton>(view, "aboutLink")->click();
+    child<QPushButton>(view, "moreAppsLink")->click();
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(abouts, 1);
+    EXPECT_EQ(moreApps, 1);
+    EXPECT_EQ(child<QPushButton>(view, "moreAppsLink")->text(), QStringLiteral("More apps…"));
+    EXPECT_EQ(child<QPushButton>(view, "moreAppsLink")->accessibleDescription(),
+              QStringLiteral("Opens a list of other apps from the same developer"));
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://" VORELO_SITE_HOST "/mac-apps/vorelo/support.html")});
     EXPECT_EQ(child<QPushButton>(view, "supportLink")->accessibleDescription(),
               QStringLiteral("Opens the Vorelo support page in your browser"));
 
     SettingsView withoutSetup(f.model(), {});
     EXPECT_FALSE(withoutSetup.findChild<QPushButton *>(QStringLiteral("setupLink")));
+    EXPECT_FALSE(withoutSetup.findChild<QPushButton *>(QStringLiteral("moreAppsLink")));
+}
+
+// One notch of the mouse wheel, down, over the middle of target, delivered as the window system
+// delivers it: to the widget under the pointer, passed on to its parents while ignored.
+void wheelDownOver(QWidget *target)
+{
+    const QPointF local = QRectF(target->rect()).center();
+    QWidget *under = target->childAt(local.toPoint());
+    if (!under)
+        under = target;
+    const QPointF at = under->mapFrom(target, local);
+    QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(under, &wheel); // as QTest delivers input: straight to notify, keeping it spontaneous
+}
+
+TEST(SettingsView, TheWheelOverPickersAndSteppersScrollsTheTabAndChangesNothing)
+{
+    InterfaceFixture f;
+    tamble::ReminderSettings s;
+    s.eyeBreaks = s.escalate = s.workHoursOnly = true;
+    f.storeSettings(s);
+    SettingsView view(f.model(), {});
+    view.resize(298, SettingsView::maximumTabHeight);
+    view.show();
+    QCoreApplication::processEvents();
+    const auto before = f.standard.data(QString::fromLatin1(ReminderModel::settingsKey));
+
+    for (const char *name : {"intervalMinutes", "dailyGoal", "eyeIntervalMinutes", "eyeDailyGoal", "escalateAfter",
+                             "startHour", "endHour", "menuBarDisplay"}) {
+        auto *control = child(view, name);
+        view.verticalScrollBar()->setValue(0);
+        view.ensureWidgetVisible(control, 0, 60);
+        QCoreApplication::processEvents();
+        const int position = view.verticalScrollBar()->value();
+        ASSERT_LT(position, view.verticalScrollBar()->maximum()) << name << ": room left to scroll";
+        wheelDownOver(control);
+        EXPECT_GT(view.verticalScrollBar()->value(), position) << name << ": the tab scrolls";
+        EXPECT_EQ(f.model().engine().settings, s) << name;
+        EXPECT_EQ(f.standard.data(QString::fromLatin1(ReminderModel::settingsKey)), before) << name;
+        EXPECT_FALSE(control->hasFocus()) << name;
+    }
+}
+
+TEST(SettingsView, LinksLineUpOnTheLeadingEdge)
+{
+    InterfaceFixture f;
+    tamble::ReminderSettings s;
+    s.eyeBreaks = s.escalate = true;
+    f.storeSettings(s);
+    SettingsView view(f.model(), {[] {}, [](const QString &) {}, [] {}, [] {}});
+    view.resize(298, SettingsView::maximumTabHeight);
+    view.show();
+    QCoreApplication::processEvents();
+    const int leading = child(view, "deskMode")->geometry().left();
+    for (const char *name : {"tryEyeBreak", "previewBreak", "setupLink", "supportLink", "aboutLink"}) {
+        auto *link = child<QPushButton>(view, name);
+        EXPECT_EQ(link->geometry().left(), leading) << name;
+        EXPECT_LE(link->width(), link->sizeHint().width()) << name << " is as wide as its title";
+    }
+}
+
+TEST(SettingsView, TheFocusCaptionOpensTheFocusFilterSettings)
+{
+    InterfaceFixture f;
+    int opened = 0;
+    SettingsView view(f.model(), {{}, {}, {}, [&] { ++opened; }});
+    auto *caption = child<QLabel>(view, "shortcutsCaption");
+    // The Linux wording, with the window it names as a link at its end.
+    EXPECT_FALSE(caption->text().contains(QStringLiteral("System Settings")));
+    EXPECT_TRUE(caption->text().contains(QStringLiteral("Do Not Disturb can pause it: <a href=")))
+        << caption->text().toStdString();
+    emit caption->linkActivated(QStringLiteral("focus-filter"));
+    EXPECT_EQ(opened, 1);
+
+    SettingsView withoutFilter(f.model(), {});
+    EXPECT_EQ(child<QLabel>(withoutFilter, "shortcutsCaption")->text(),
+              QStringLiteral("Vorelo's launcher actions and the command vorelo --action can start a break or pause "
+                             "Vorelo, and Do Not Disturb can pause it: Do Not Disturb filter."));
+}
+
+TEST(SettingsView, TheNoticeColourFollowsTheTheme)
+{
+    ScopedPalette light(lightPalette());
+    InterfaceFixture f;
+    f.model();
+    f.notifications->status = NotificationAuthorization::denied;
+    f.notifications->grantOnRequest = false;
+    f.model().requestNotificationPermission();
+    SettingsView view(f.model(), {});
+    view.show();
+    auto *notice = child<QLabel>(view, "notificationsNotice");
+    EXPECT_EQ(notice->palette().color(QPalette::WindowText), holdAmber().light());
+
+    switchTheme(darkPalette());
+    EXPECT_EQ(notice->palette().color(QPalette::WindowText), holdAmber().dark());
+    const QColor secondary = child<QLabel>(view, "idleCaption")->palette().color(QPalette::WindowText);
+    EXPECT_GT(secondary.lightnessF(), 0.5) << "secondary text turns light on the dark theme";
 }
 
 } // namespace

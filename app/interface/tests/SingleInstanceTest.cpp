@@ -4,6 +4,8 @@
 
 #include <QDBusConnection>
 #include <QSignalSpy>
+#include <QTimer>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace vorelo::testing {
@@ -29,6 +31,26 @@ TEST(SingleInstance, SecondProcessOpensTheFirstOnesPanel)
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("first"));
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+}
+
+TEST(SingleInstance, AReplacementWaitsForTheOldOneToLetGo)
+{
+    PrivateBus bus;
+    const QString address = QString::fromStdString(bus.address());
+    auto next = QDBusConnection::connectToBus(address, QStringLiteral("next"));
+    {
+        auto leaving = std::make_unique<SingleInstance>(QDBusConnection::connectToBus(address, QStringLiteral("old")), appId);
+        ASSERT_EQ(leaving->claim(), SingleInstance::Role::primary);
+        SingleInstance replacing(next, appId);
+        // The old one ends a moment later, as a process that quits does.
+        QTimer::singleShot(200, [&] {
+            leaving.reset();
+            QDBusConnection::disconnectFromBus(QStringLiteral("old"));
+        });
+        replacing.waitUntilReleased(20000);
+        EXPECT_EQ(replacing.claim(), SingleInstance::Role::primary);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("next"));
 }
 
 TEST(SingleInstance, WithoutABusItRunsAlone)

@@ -1,7 +1,10 @@
 #include "app/interface/PanelWindow.hpp"
 #include "app/interface/TambleApp.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
+#include "platform/tray/test/RecordingTrayItem.hpp"
 #include "tests/support/WaitFor.hpp"
+
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@ TEST_P(WelcomeTask, OpensTheWelcomeWindowOnlyBeforeOnboarding)
     TambleApp::Options options;
     options.showSetup = [&](ReminderModel &) { ++shows; };
     options.welcomeDelayMs = 0;
+    options.makeTray = [] { return std::make_unique<RecordingTrayItem>(); };
     TambleApp app(f.takeModel(), options);
     EXPECT_EQ(shows, 0) << "the welcome window waits for the event loop";
     waitFor([] { return false; }, 50);
@@ -44,10 +48,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, WelcomeTask,
 TEST(TambleApp, WithoutATrayThePanelOpensAsAWindow)
 {
     InterfaceFixture f;
-    TambleApp app(f.takeModel(), {});
+    TambleApp::Options options;
+    options.makeTray = [] { return std::make_unique<RecordingTrayItem>(false); };
+    TambleApp app(f.takeModel(), options);
     app.openPanel();
     EXPECT_TRUE(app.panelWindow().isVisible());
     EXPECT_FALSE(app.panelWindow().isAttached());
+}
+
+TEST(TambleApp, AClickOnTheTrayItemOpensThePanelUnderItAndASecondClosesIt)
+{
+    InterfaceFixture f;
+    RecordingTrayItem *tray = nullptr;
+    TambleApp::Options options;
+    options.makeTray = [&] {
+        auto item = std::make_unique<RecordingTrayItem>();
+        tray = item.get();
+        return item;
+    };
+    TambleApp app(f.takeModel(), options);
+    ASSERT_TRUE(tray);
+    const QRect icon(600, 0, 22, 22);
+    tray->click(icon);
+    PanelWindow &panel = app.panelWindow();
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_TRUE(panel.isAttached());
+    EXPECT_EQ(panel.pos(), PanelWindow::placement(panel.size(), icon, panel.screen()->availableGeometry()));
+    tray->click(icon);
+    EXPECT_FALSE(panel.isVisible());
 }
 
 } // namespace

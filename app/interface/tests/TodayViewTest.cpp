@@ -1,22 +1,32 @@
 #include "app/interface/GoalRing.hpp"
 #include "app/interface/TodayView.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
+#include "app/controller/Palette.hpp"
+#include "tests/support/Palettes.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 #include <limits>
 
 namespace vorelo::testing {
 namespace {
 
+// The text a label shows, as read: rich text (emoji lines) without its markup.
 QString labelText(const QWidget &view, const char *name)
 {
     const auto *label = view.findChild<QLabel *>(QLatin1String(name));
-    return label ? label->text() : QStringLiteral("<missing>");
+    if (!label)
+        return QStringLiteral("<missing>");
+    if (label->textFormat() != Qt::RichText)
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
 }
 
 bool shown(const QWidget &view, const char *name)
@@ -80,13 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"off", [](auto &s) { s.enabled = false; }, nullptr, TodayView::Status::off,
                    "Off. Turn on to get reminded.", false, false},
         StatusCase{"focusOnly", nullptr, [](auto &f) { f.model().setFocusPaused(true); }, TodayView::Status::paused,
-                   "Paused by your Focus", false, false},
+                   "Paused by Do Not Disturb", false, false},
         StatusCase{"focusAndIndefinite", nullptr,
                    [](auto &f) {
                        f.model().pause(std::nullopt);
                        f.model().setFocusPaused(true);
                    },
-                   TodayView::Status::paused, "Paused by your Focus", true, false},
+                   TodayView::Status::paused, "Paused by Do Not Disturb", true, false},
         StatusCase{"indefinite", nullptr, [](auto &f) { f.model().pause(std::nullopt); }, TodayView::Status::paused,
                    "Paused until you resume", true, false},
         StatusCase{"timed", nullptr, [](auto &f) { f.model().pause(30); }, TodayView::Status::paused, "", true, false},
@@ -191,6 +201,11 @@ TEST(TodayView, NarrowWidthPutsThePauseMenuOnItsOwnRow)
     view.resize(900, 600);
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.actionsInOneRow());
+    // "Pause" is a button of the row, as high as the others and on their line.
+    const QWidget *pause = view.findChild<QWidget *>(QStringLiteral("pauseButton"));
+    const QWidget *snooze = view.findChild<QWidget *>(QStringLiteral("snoozeButton"));
+    EXPECT_EQ(pause->geometry().height(), snooze->geometry().height());
+    EXPECT_EQ(pause->geometry().center().y(), snooze->geometry().center().y());
     view.resize(180, 600);
     QCoreApplication::processEvents();
     EXPECT_FALSE(view.actionsInOneRow());
@@ -259,6 +274,27 @@ TEST(TodayView, DayTextsFollowStreakDeskModeAndEyeBreaks)
     EXPECT_TRUE(shown(view, "standingText"));
     EXPECT_TRUE(labelText(view, "standingText").startsWith(QStringLiteral("Standing today: 2"))) << labelText(view, "standingText").toStdString();
     EXPECT_EQ(labelText(view, "eyeText"), QStringLiteral("👀 Eye breaks today: 1/12"));
+    // Caption-sized lines draw their emoji in the colour face, not as a few grey pixels.
+    for (const char *name : {"streakText", "eyeText"})
+        EXPECT_TRUE(view.findChild<QLabel *>(QLatin1String(name))->text().contains(QStringLiteral("Noto Color Emoji")))
+            << name;
+}
+
+TEST(TodayView, ColoursFollowTheTheme)
+{
+    ScopedPalette light(lightPalette());
+    InterfaceFixture f;
+    f.model().updateSettings([](auto &s) { s.holdDuringMeetings = true; });
+    TodayView view(f.model());
+    view.show();
+    const auto *hold = view.findChild<QLabel *>(QStringLiteral("holdText"));
+    const auto *caption = view.findChild<QLabel *>(QStringLiteral("countdownCaption"));
+    EXPECT_EQ(hold->palette().color(QPalette::WindowText), holdAmber().light());
+    EXPECT_LT(caption->palette().color(QPalette::WindowText).lightnessF(), 0.5);
+
+    switchTheme(darkPalette());
+    EXPECT_EQ(hold->palette().color(QPalette::WindowText), holdAmber().dark());
+    EXPECT_GT(caption->palette().color(QPalette::WindowText).lightnessF(), 0.5);
 }
 
 // A damaged history's count far below zero: the breaks still missing stay at the limit.

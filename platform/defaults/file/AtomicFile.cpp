@@ -58,14 +58,14 @@ bool writeAll(FileCalls &calls, int fd, const QByteArray &contents)
 }
 
 // A new, locked temporary file beside target; -1 with errno set when none can be made.
-int createTemporary(FileCalls &calls, const QFileInfo &target, QByteArray *name)
+int createTemporary(FileCalls &calls, const QFileInfo &target, QByteArray *name, mode_t mode)
 {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray candidate = temporaryPrefix(target);
         for (int i = 0; i < 8; ++i)
             candidate += alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))];
-        const int fd = calls.open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = calls.open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd >= 0) {
@@ -96,7 +96,8 @@ QString writeTarget(const QString &path)
     return {};
 }
 
-bool replaceFileAtomically(const QString &path, const QByteArray &contents, QString *error, FileCalls &calls)
+bool replaceFileAtomically(const QString &path, const QByteArray &contents, QString *error, FileAccess access,
+                           FileCalls &calls)
 {
     const QString targetPath = writeTarget(path);
     if (targetPath.isEmpty())
@@ -109,9 +110,13 @@ bool replaceFileAtomically(const QString &path, const QByteArray &contents, QStr
         return fail(error, targetPath, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
 
     QByteArray temp;
-    const int fd = createTemporary(calls, target, &temp);
+    // A document is created like any new file of the user's (the umask applies); mkstemp-style 0600
+    // is for our own records.
+    const int fd = createTemporary(calls, target, &temp, access == FileAccess::document ? 0666 : 0600);
     if (fd < 0)
         return fail(error, targetPath, errno);
+    if (access == FileAccess::document && S_ISREG(existing.st_mode))
+        ::fchmod(fd, existing.st_mode & 07777); // the replaced document keeps its mode
     bool done = writeAll(calls, fd, contents) && calls.fsync(fd) == 0 && calls.rename(temp.constData(), targetName.constData()) == 0;
     const int savedErrno = errno;
     if (!done)

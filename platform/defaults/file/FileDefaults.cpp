@@ -436,7 +436,7 @@ void FileDefaults::save()
     }
     if (bytes != onDisk_ || !QFileInfo::exists(path_)) {
         QString error;
-        if (!replaceFileAtomically(path_, bytes, &error, calls_)) {
+        if (!replaceFileAtomically(path_, bytes, &error, FileAccess::ownerOnly, calls_)) {
             setProblem(error);
             retry_.start();
             return;

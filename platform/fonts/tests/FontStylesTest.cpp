@@ -10,17 +10,32 @@ using namespace vorelo;
 TEST(FontStyles, StylesScaleWithTheBaseFontInOrder)
 {
     QFont base(QStringLiteral("DejaVu Sans"));
-    base.setPointSizeF(10);
     const TextStyle order[] = {TextStyle::largeTitle, TextStyle::title, TextStyle::title2, TextStyle::title3,
                                TextStyle::body, TextStyle::callout, TextStyle::subheadline, TextStyle::caption,
                                TextStyle::caption2};
-    for (size_t i = 1; i < std::size(order); ++i)
-        EXPECT_GT(FontStyles::pointSize(order[i - 1], base), FontStyles::pointSize(order[i], base)) << i;
+    // Above the readable minimum every style is smaller than the one before it; below it they stop.
+    for (const qreal body : {10.0, 13.0, 20.0}) {
+        base.setPointSizeF(body);
+        for (size_t i = 1; i < std::size(order); ++i) {
+            const qreal larger = FontStyles::pointSize(order[i - 1], base);
+            const qreal smaller = FontStyles::pointSize(order[i], base);
+            EXPECT_GE(smaller, FontStyles::minimumPointSize) << body << " " << i;
+            if (larger > FontStyles::minimumPointSize)
+                EXPECT_GT(larger, smaller) << body << " " << i;
+            else
+                EXPECT_DOUBLE_EQ(larger, smaller) << body << " " << i;
+        }
+    }
+    base.setPointSizeF(10);
+    EXPECT_DOUBLE_EQ(FontStyles::font(TextStyle::caption, {}, base).pointSizeF(), 9.0) << "not 7.7";
     EXPECT_DOUBLE_EQ(FontStyles::font(TextStyle::body, {}, base).pointSizeF(), 10.0);
     EXPECT_DOUBLE_EQ(FontStyles::font(TextStyle::largeTitle, {}, base).pointSizeF(), 20.0);
 
     base.setPointSizeF(20);
     EXPECT_DOUBLE_EQ(FontStyles::font(TextStyle::body, {}, base).pointSizeF(), 20.0);
+    // A user's body font below the minimum keeps every style at that size rather than above it.
+    base.setPointSizeF(8);
+    EXPECT_DOUBLE_EQ(FontStyles::font(TextStyle::caption2, {}, base).pointSizeF(), 8.0);
 }
 
 TEST(FontStyles, WeightsDefaultPerStyleAndCanBeChosen)

@@ -1,6 +1,7 @@
 #include "platform/notifications/freedesktop/FreedesktopNotificationCenter.hpp"
 
 #include <QDBusMessage>
+#include <QDir>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QVariantMap>
+#include <algorithm>
 
 namespace vorelo {
 
@@ -33,6 +35,64 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection bus
                  SLOT(onActionInvoked(uint, QString)));
     bus_.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
                  SLOT(onNotificationClosed(uint, uint)));
+
+    if (options_.shownRecord.isEmpty())
+        return;
+    const ShownNotifications leftovers = ShownNotifications::read(options_.shownRecord);
+    auto getId = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(getId, options_.callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, leftovers](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        QDBusPendingReply<QString> reply = *w;
+        if (reply.isError())
+            return;
+        busId_ = reply.value();
+        if (leftovers.busId == busId_)
+            withdrawLeftovers(leftovers);
+        saveRecord(); // forgets the leftovers, keeps what this run posted meanwhile
+    });
+}
+
+QString FreedesktopNotificationCenter::standardShownRecord()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/vorelo/shown-notifications.json");
+}
+
+void FreedesktopNotificationCenter::withdrawLeftovers(const ShownNotifications &leftovers)
+{
+    // Ids are only meaningful to the server instance that gave them; a restarted server may have
+    // handed the same ids to another application since.
+    auto getOwner = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                   QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    getOwner << service;
+    auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(getOwner, options_.callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, leftovers](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        QDBusPendingReply<QString> reply = *w;
+        if (reply.isError() || reply.value() != leftovers.server)
+            return;
+        for (const uint id : leftovers.ids) {
+            auto msg = QDBusMessage::createMethodCall(leftovers.server, path, interface, QStringLiteral("CloseNotification"));
+            msg << id;
+            bus_.asyncCall(msg, options_.callTimeoutMs);
+        }
+    });
+}
+
+void FreedesktopNotificationCenter::saveRecord()
+{
+    if (options_.shownRecord.isEmpty() || busId_.isEmpty())
+        return;
+    ShownNotifications record{busId_, server_, {}};
+    for (auto it = posted_.cbegin(); it != posted_.cend(); ++it)
+        if (!closed_.contains(it.key()) && it->server == server_)
+            record.ids << it.key();
+    std::sort(record.ids.begin(), record.ids.end());
+    ShownNotifications::write(options_.shownRecord, record);
 }
 
 std::unique_ptr<FreedesktopNotificationCenter> FreedesktopNotificationCenter::forThisSession(const QString &appName,
@@ -43,6 +103,7 @@ std::unique_ptr<FreedesktopNotificationCenter> FreedesktopNotificationCenter::fo
     options.desktopEntry = desktopId;
     options.appIcon = desktopId;
     options.switchedOff = [desktopId] { return gnomeNotificationsSwitchedOff(desktopId); };
+    options.shownRecord = standardShownRecord();
     return std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), std::move(options));
 }
 
@@ -72,12 +133,14 @@ void FreedesktopNotificationCenter::add(const NotificationRequest &request)
         hints.insert(QStringLiteral("desktop-entry"), options_.desktopEntry);
     if (request.defaultSound)
         hints.insert(QStringLiteral("sound-name"), defaultSoundName);
+    // Normal, not critical: a critical reminder would break through the desktop's Do Not Disturb.
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
     // Servers that read markup in the body would otherwise take '<' and '&' as tags.
     const bool markup = !capabilities_ || capabilities_->contains(QStringLiteral("body-markup"));
     auto msg = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     msg << options_.appName << uint(0) << options_.appIcon << request.title
         << (markup ? escapeMarkup(request.body) : request.body) << actionsFor(request.categoryIdentifier) << hints
-        << int(-1);
+        << int(neverExpire);
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(msg, options_.callTimeoutMs), this);
     const quint64 generation = generation_;
     const QString category = request.categoryIdentifier;
@@ -87,10 +150,13 @@ void FreedesktopNotificationCenter::add(const NotificationRequest &request)
         if (reply.isError())
             return;
         const uint id = reply.value();
-        if (generation != generation_)
+        if (generation != generation_) {
             closeNotification(id);
-        else
-            posted_.insert(id, category);
+            return;
+        }
+        server_ = w->reply().service();
+        posted_.insert(id, Posted{category, server_});
+        saveRecord();
     });
 }
 
@@ -109,6 +175,7 @@ void FreedesktopNotificationCenter::removeAllDelivered()
             closeNotification(it.key());
     posted_.clear();
     closed_.clear();
+    saveRecord();
 }
 
 void FreedesktopNotificationCenter::authorizationStatus(std::function<void(NotificationAuthorization)> done)
@@ -142,7 +209,7 @@ void FreedesktopNotificationCenter::onActionInvoked(uint id, const QString &acti
     const auto it = posted_.constFind(id);
     if (it == posted_.cend())
         return; // another application's notification
-    emit responseReceived(actionKey, *it);
+    emit responseReceived(actionKey, it->category);
 }
 
 void FreedesktopNotificationCenter::onNotificationClosed(uint id, uint reason)
@@ -150,8 +217,10 @@ void FreedesktopNotificationCenter::onNotificationClosed(uint id, uint reason)
     Q_UNUSED(reason);
     // Some servers announce the close before the action that caused it, so the id keeps its
     // category until we withdraw it; it only needs no CloseNotification any more.
-    if (posted_.contains(id))
+    if (posted_.contains(id)) {
         closed_.insert(id);
+        saveRecord();
+    }
 }
 
 bool gnomeNotificationsSwitchedOff(const QString &desktopId)

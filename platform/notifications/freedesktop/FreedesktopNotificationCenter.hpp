@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/notifications/NotificationCenter.hpp"
+#include "platform/notifications/freedesktop/ShownNotifications.hpp"
 
 #include <QDBusConnection>
 #include <QHash>
@@ -13,6 +14,9 @@ namespace vorelo {
 // NotificationCenter over org.freedesktop.Notifications. Authorized while a server offering the
 // "actions" capability answers on the bus (and the desktop's own per-application switch, when
 // there is one, is not off); denied otherwise. Every call is asynchronous.
+//
+// Reminders wait for an answer, so they are posted without expiry. The ids still shown are kept in
+// a record file, and whatever an earlier run left there is withdrawn when the center is made.
 class FreedesktopNotificationCenter final : public NotificationCenter {
     Q_OBJECT
 public:
@@ -23,7 +27,14 @@ public:
         int callTimeoutMs = 5000;
         // Whether the user turned our notifications off in the desktop's settings.
         std::function<bool()> switchedOff;
+        // Where the notifications still shown are remembered between runs; empty keeps no record.
+        QString shownRecord;
     };
+
+    // Asks the server to keep a notification until it is answered or withdrawn.
+    static constexpr int neverExpire = 0;
+    // The usual place of the record: $XDG_STATE_HOME/vorelo/shown-notifications.json.
+    static QString standardShownRecord();
 
     FreedesktopNotificationCenter(QDBusConnection bus, Options options, QObject *parent = nullptr);
     // On the session bus, honouring GNOME's per-application switch for desktopId.
@@ -40,16 +51,25 @@ private slots:
     void onNotificationClosed(uint id, uint reason);
 
 private:
+    struct Posted {
+        QString category;
+        QString server; // the unique name that gave the id
+    };
+
     QStringList actionsFor(const QString &category) const;
     void closeNotification(uint id);
+    void withdrawLeftovers(const ShownNotifications &leftovers);
+    void saveRecord();
 
     QDBusConnection bus_;
     Options options_;
     QList<NotificationCategory> categories_;
-    QHash<uint, QString> posted_; // id -> category, until withdrawn
+    QHash<uint, Posted> posted_; // until withdrawn
     QSet<uint> closed_;           // posted ids the server has closed already
     quint64 generation_ = 0;      // bumped by removeAllDelivered; later replies of older posts are withdrawn
     std::optional<QStringList> capabilities_;
+    QString busId_; // known once the bus has answered; the record is written only then
+    QString server_; // the server that answered our last post
 };
 
 // GNOME's per-application notification switch for desktopId (false when not on GNOME or unset).

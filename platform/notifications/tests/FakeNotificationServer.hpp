@@ -19,6 +19,7 @@ public:
         QString appName, summary, body;
         QStringList actions;
         QVariantMap hints;
+        int timeout;
     };
 
     explicit FakeNotificationServer(const QString &address, QStringList capabilities = {"actions", "body", "body-markup"})
@@ -59,9 +60,8 @@ public slots:
     {
         Q_UNUSED(replacesId);
         Q_UNUSED(icon);
-        Q_UNUSED(timeout);
         const uint id = nextId_++;
-        notified << Notification{id, appName, summary, body, actions, hints};
+        notified << Notification{id, appName, summary, body, actions, hints, timeout};
         return id;
     }
     void CloseNotification(uint id)
@@ -81,6 +81,10 @@ private:
     QDBusConnection connection_;
     QStringList capabilities_;
     uint nextId_ = 7;
+
+public:
+    // Where the next Notify's id starts, as a restarted server would count.
+    void setNextId(uint id) { nextId_ = id; }
 };
 
 } // namespace vorelo::testing

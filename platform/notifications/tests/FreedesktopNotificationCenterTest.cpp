@@ -1,15 +1,19 @@
 #include "platform/notifications/freedesktop/FreedesktopNotificationCenter.hpp"
 #include "platform/notifications/tests/FakeNotificationServer.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/TempHome.hpp"
 #include "tests/support/WaitFor.hpp"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace vorelo;
 using vorelo::testing::FakeNotificationServer;
 using vorelo::testing::PrivateBus;
+using vorelo::testing::TempHome;
 using vorelo::testing::waitFor;
 
 namespace {
@@ -37,10 +41,10 @@ protected:
         server = std::make_unique<FakeNotificationServer>(QString::fromStdString(bus.address()), capabilities);
         ASSERT_TRUE(server->registered);
     }
-    void makeCenter(std::function<bool()> switchedOff = {})
+    void makeCenter(std::function<bool()> switchedOff = {}, QString shownRecord = {})
     {
         center = std::make_unique<FreedesktopNotificationCenter>(
-            client, FreedesktopNotificationCenter::Options{"Vorelo", "app.vorelo.Vorelo", "", 2000, switchedOff});
+            client, FreedesktopNotificationCenter::Options{"Vorelo", "app.vorelo.Vorelo", "", 2000, switchedOff, shownRecord});
         center->setCategories(categories);
     }
     std::optional<NotificationAuthorization> status()
@@ -102,6 +106,10 @@ TEST_F(FreedesktopNotificationCenterTest, NotifyCarriesTextsActionsAndHints)
                                       "Snooze 10 min", "default", ""}));
     EXPECT_EQ(n.hints.value("desktop-entry").toString(), "app.vorelo.Vorelo");
     EXPECT_FALSE(n.hints.value("sound-name").toString().isEmpty());
+    // A reminder waits for its answer: no expiry, and not critical, so Do Not Disturb still holds it back.
+    EXPECT_EQ(n.timeout, 0);
+    EXPECT_EQ(n.hints.value("urgency").userType(), QMetaType::UChar);
+    EXPECT_EQ(n.hints.value("urgency").toInt(), 1);
 
     center->add({"tamble", "Time to sit 🪑", "Sit", "sit", true});
     ASSERT_TRUE(waitFor([&] { return server->notified.size() == 2; }));
@@ -183,6 +191,74 @@ TEST_F(FreedesktopNotificationCenterTest, RemoveAllDeliveredClosesWhatWePostedAn
     server->emitSignal("ActionInvoked", {second, QString("snooze")});
     waitFor([] { return false; }, 100);
     EXPECT_EQ(responses, 0);
+}
+
+// What an earlier run left on screen (it quit or crashed without withdrawing it) goes at the next
+// start, but only where the record still names the same server on the same bus: a server's ids
+// mean nothing to another one, which may have handed them to someone else since.
+struct LeftoverCase {
+    const char *name;
+    std::function<void(ShownNotifications &)> tamper; // the record as the next run finds it
+    bool withdrawn;
+};
+
+class LeftoverTest : public FreedesktopNotificationCenterTest, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverTest, AnEarlierRunsReminderIsWithdrawnAtStart)
+{
+    const LeftoverCase &c = GetParam();
+    TempHome home;
+    const QString record = QString::fromStdString((home.root() / "state/shown.json").string());
+    startServer();
+    makeCenter({}, record);
+    const uint answered = postStand();
+    const uint shown = postStand();
+    server->emitSignal("NotificationClosed", {answered, 2u});
+    ASSERT_TRUE(waitFor([&] { return ShownNotifications::read(record).ids == QList<uint>{shown}; }));
+    center.reset(); // the run ends without withdrawing anything
+
+    ShownNotifications left = ShownNotifications::read(record);
+    EXPECT_EQ(left.server, client.interface()->serviceOwner("org.freedesktop.Notifications").value());
+    if (c.tamper) {
+        c.tamper(left);
+        ShownNotifications::write(record, left);
+    }
+    const QList<uint> closedBefore = server->closed;
+    makeCenter({}, record);
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(record); })) << "the record is spent at start";
+    const auto late = waitFor([&] { return server->closed.size() > closedBefore.size(); }, c.withdrawn ? 5000 : 200);
+    EXPECT_EQ(late, c.withdrawn);
+    if (c.withdrawn) {
+        EXPECT_EQ(server->closed.mid(closedBefore.size()), QList<uint>{shown});
+    }
+
+    // The new run keeps its own record.
+    const uint next = postStand();
+    ASSERT_TRUE(waitFor([&] { return ShownNotifications::read(record).ids == QList<uint>{next}; }));
+    center->removeAllDelivered();
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(record); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeftoverTest,
+    ::testing::Values(LeftoverCase{"sameServer", nullptr, true},
+                      LeftoverCase{"serverRestarted", [](ShownNotifications &r) { r.server = ":1.9999"; }, false},
+                      LeftoverCase{"otherBus", [](ShownNotifications &r) { r.busId = "0123456789abcdef"; }, false},
+                      LeftoverCase{"damaged", [](ShownNotifications &r) { r.busId.clear(); }, false}),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST(ShownNotificationsRecord, DamagedOrHostileFilesReadAsEmpty)
+{
+    TempHome home;
+    const auto path = home.root() / "shown.json";
+    const QString file = QString::fromStdString(path.string());
+    for (const char *text : {"", "{", "[1,2]", "{\"bus\":\"b\",\"server\":\":1.2\",\"ids\":\"7\"}",
+                             "{\"bus\":\"b\",\"server\":\":1.2\",\"ids\":[-1,0,4294967296,1.5,\"x\"]}"}) {
+        vorelo::testing::writeFile(path, text);
+        EXPECT_TRUE(ShownNotifications::read(file).ids.isEmpty()) << text;
+    }
+    vorelo::testing::writeFile(path, "{\"bus\":\"b\",\"server\":\":1.2\",\"ids\":[4294967295,3]}");
+    EXPECT_EQ(ShownNotifications::read(file).ids, (QList<uint>{4294967295u, 3}));
 }
 
 } // namespace

@@ -85,3 +85,36 @@ TEST(Texts, LookupUsesTheSpanishEntryOrFallsBackToTheKey)
     EXPECT_EQ(textLocale().language, QStringLiteral("en"));
     EXPECT_EQ(text("Quick walk"), QStringLiteral("Quick walk"));
 }
+
+TEST(Texts, PlacesOfAnotherDesktopGetLinuxWording)
+{
+    LocaleGuard guard;
+    // The keys name the other desktop's settings panes and menu bar; no language shows them.
+    const char *keys[] = {
+        "Menu bar shows",
+        "Vorelo lives in your menu bar and reminds you to get up, with a one-minute guided break when you want one.",
+        "Notifications are off for Vorelo, so reminders appear as a small floating panel instead. You can turn "
+        "notifications on in System Settings › Notifications.",
+        "Notifications are off, so reminders will appear as a small floating panel instead. You can turn them on any "
+        "time in System Settings › Notifications.",
+        "Shortcuts can start a break or pause Vorelo, and a Focus can pause it: System Settings › Focus › Focus "
+        "Filters › Vorelo.",
+    };
+    const char *foreignPlaces[] = {"System Settings", "menu bar", "Menu bar", "Focus Filters", "Ajustes del Sistema",
+                                   "Configuración del sistema", "barra de menús"};
+    for (const char *language : {"en", "es"}) {
+        setTextLocale(TextLocale{language, {}});
+        for (const char *key : keys) {
+            const QString shown = text(key, {QStringLiteral("X")});
+            EXPECT_NE(shown, QString::fromUtf8(key)) << language;
+            for (const char *place : foreignPlaces)
+                EXPECT_FALSE(shown.contains(QString::fromUtf8(place))) << language << ": " << shown.toStdString();
+        }
+    }
+    setTextLocale(TextLocale{"en", {}});
+    EXPECT_EQ(text("Menu bar shows"), "Tray icon shows");
+    // Every other English text is its own key.
+    EXPECT_EQ(text("Open at login"), "Open at login");
+    // The Settings caption names the window that stands in for the Focus settings where its %@ is.
+    EXPECT_TRUE(text(keys[4], {QStringLiteral("Do Not Disturb filter")}).endsWith(": Do Not Disturb filter."));
+}

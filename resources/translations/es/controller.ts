@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>Paused by your Focus</source>
-        <translation>En pausa por tu modo de concentración</translation>
+        <translation>En pausa por No molestar</translation>
     </message>
     <message>
         <source>Paused until you resume</source>

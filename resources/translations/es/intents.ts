@@ -61,11 +61,11 @@
     </message>
     <message>
         <source>Pause reminders during this Focus</source>
-        <translation>Pausar los recordatorios durante este modo de concentración</translation>
+        <translation>Pausar los recordatorios durante No molestar</translation>
     </message>
     <message>
         <source>Pause stand-up reminders and eye breaks while this Focus is on.</source>
-        <translation>Pausa los recordatorios para levantarte y los descansos visuales mientras este modo de concentración esté activado.</translation>
+        <translation>Pausa los recordatorios para levantarte y los descansos visuales mientras No molestar esté activado.</translation>
     </message>
     <message>
         <source>Reminders paused</source>

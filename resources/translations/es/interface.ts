@@ -165,7 +165,7 @@
     </message>
     <message>
         <source>Menu bar shows</source>
-        <translation>La barra de menús muestra</translation>
+        <translation>El icono de la bandeja muestra</translation>
     </message>
     <message>
         <source>Minutes left</source>
@@ -185,7 +185,7 @@
     </message>
     <message>
         <source>Notifications are off for Vorelo, so reminders appear as a small floating panel instead. You can turn notifications on in System Settings › Notifications.</source>
-        <translation>Las notificaciones de Vorelo están desactivadas, así que los recordatorios aparecen en un pequeño panel flotante. Puedes activarlas en Ajustes del Sistema › Notificaciones.</translation>
+        <translation>Las notificaciones de Vorelo están desactivadas, así que los recordatorios aparecen en un pequeño panel flotante. Para recibir notificaciones, usa un servicio de notificaciones que muestre botones (la mayoría de los escritorios tienen uno) y vuelve a abrir Vorelo.</translation>
     </message>
     <message>
         <source>Being away from the keyboard for %lld+ minutes, sleep or locking counts as a break.</source>
@@ -193,7 +193,7 @@
     </message>
     <message>
         <source>Shortcuts can start a break or pause Vorelo, and a Focus can pause it: System Settings › Focus › Focus Filters › Vorelo.</source>
-        <translation>Los atajos pueden empezar una pausa o pausar Vorelo, y un modo de concentración puede pausarlo: Ajustes del Sistema › Concentración › Filtros de concentración › Vorelo.</translation>
+        <translation>Las acciones del lanzador de Vorelo y la orden vorelo --action pueden empezar una pausa o pausar Vorelo, y No molestar puede pausarlo: %@.</translation>
     </message>
     <message>
         <source>Run first-time setup again</source>
@@ -230,6 +230,10 @@
     <message>
         <source>Version %@</source>
         <translation>Versión %@</translation>
+    </message>
+    <message>
+        <source>Do Not Disturb filter</source>
+        <translation>filtro de No molestar</translation>
     </message>
 </context>
 </TS>

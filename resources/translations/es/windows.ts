@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Vorelo lives in your menu bar and reminds you to get up, with a one-minute guided break when you want one.</source>
-        <translation>Vorelo vive en tu barra de menús y te recuerda que te levantes, con una pausa guiada de un minuto cuando la quieras.</translation>
+        <translation>Vorelo vive en la bandeja del sistema y te recuerda que te levantes, con una pausa guiada de un minuto cuando la quieras.</translation>
     </message>
     <message>
         <source>Remind me every</source>
@@ -134,7 +134,7 @@
     </message>
     <message>
         <source>Notifications are off, so reminders will appear as a small floating panel instead. You can turn them on any time in System Settings › Notifications.</source>
-        <translation>Las notificaciones están desactivadas, así que los recordatorios aparecerán en un pequeño panel flotante. Puedes activarlas cuando quieras en Configuración del sistema › Notificaciones.</translation>
+        <translation>Las notificaciones están desactivadas, así que los recordatorios aparecerán en un pequeño panel flotante. Para recibir notificaciones, usa un servicio de notificaciones que muestre botones (la mayoría de los escritorios tienen uno) y vuelve a abrir Vorelo.</translation>
     </message>
     <message>
         <source>Notifications are on</source>

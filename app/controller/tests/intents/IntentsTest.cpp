@@ -256,8 +256,9 @@ TEST(IntentTexts, FocusFilterTexts)
     EXPECT_EQ(TambleFocusFilter{true}.displayRepresentation(), "Reminders paused");
     EXPECT_EQ(TambleFocusFilter{false}.displayRepresentation(), "Reminders on");
     EXPECT_EQ(TambleFocusFilter::title(), "Vorelo reminders");
-    EXPECT_EQ(TambleFocusFilter::pauseRemindersTitle(), "Pause reminders during this Focus");
-    EXPECT_EQ(TambleFocusFilter::description(), "Pause stand-up reminders and eye breaks while this Focus is on.");
+    // The Focus that runs the filter is the desktop's Do Not Disturb, and the texts say so.
+    EXPECT_EQ(TambleFocusFilter::pauseRemindersTitle(), "Pause reminders during Do Not Disturb");
+    EXPECT_EQ(TambleFocusFilter::description(), "Pause stand-up reminders and eye breaks while Do Not Disturb is on.");
 }
 
 TEST(IntentTexts, ShortcutsInOrderWithPhrasesTitlesAndSymbols)

@@ -142,7 +142,7 @@ TEST_F(ModelSnapshot, PauseTexts)
     model->pause(std::nullopt);
     EXPECT_EQ(model->pauseText(), "Paused until you resume");
     model->setFocusPaused(true);
-    EXPECT_EQ(model->pauseText(), "Paused by your Focus");
+    EXPECT_EQ(model->pauseText(), "Paused by Do Not Disturb"); // the Focus here is Do Not Disturb
 }
 
 TEST_F(ModelSnapshot, TodaysCountsAndStreakFollowEventsGoalAndMidnight)

@@ -1,11 +1,15 @@
 #include "app/controller/DesktopBreakWindows.hpp"
 #include "app/controller/EyeBreakView.hpp"
 #include "app/controller/KeyableWindow.hpp"
+#include "app/controller/RoutineTexts.hpp"
 #include "app/controller/tests/windows/ManualTimerSource.hpp"
 #include "app/controller/tests/windows/WindowTesting.hpp"
 #include "kit/BreakRoutines.hpp"
+#include "tests/support/Palettes.hpp"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -85,13 +89,23 @@ TEST_F(DesktopBreakWindowsTest, EveryOverlayActionClosesAllOverlaysFirst)
         if (c.trigger == std::string("Escape"))
             QTest::keyClick(windows->overlays()[0], Qt::Key_Escape);
         else if (c.trigger == std::string("Return"))
-            QTest::keyClick(buttonTitled(windows->overlays()[0], "I stood up"), Qt::Key_Return);
+            // Where the keyboard focus is once the overlays are up: the first overlay's window.
+            QTest::keyClick(windows->overlays()[0]->focusWidget(), Qt::Key_Return);
         else
             buttonTitled(windows->overlays()[1], c.trigger)->click();
         EXPECT_EQ(events, std::vector<std::string>{c.expected}) << c.trigger;
         testing::flushDeletes();
         EXPECT_TRUE(second.isNull()) << c.trigger;
     }
+}
+
+TEST_F(DesktopBreakWindowsTest, TheFirstOverlayHoldsTheFocusAndReturnStartsTheBreak)
+{
+    showOverlays();
+    KeyableWindow *first = windows->overlays()[0];
+    EXPECT_EQ(first->focusWidget(), first) << "the window itself, not one of its buttons";
+    QTest::keyClick(first, Qt::Key_Enter);
+    EXPECT_EQ(events, std::vector<std::string>{"break with 0 overlays"});
 }
 
 TEST_F(DesktopBreakWindowsTest, OverlayActionsStillRunWhenTheWindowsAreGone)
@@ -209,10 +223,6 @@ TEST_F(DesktopBreakWindowsTest, EyeBreaksWaitForGuidedBreaksAndOverlays)
     windows->showBreak(tamble::BreakRoutines::all().front(), [](bool, qint64) {});
     showEyeBreak();
     EXPECT_FALSE(windows->hasEyePanel());
-    // Closed with its close button, the guided-break panel still counts as up.
-    windows->breakPanel()->close();
-    showEyeBreak();
-    EXPECT_FALSE(windows->hasEyePanel());
 
     windows->closeAll();
     showOverlays();
@@ -224,6 +234,50 @@ TEST_F(DesktopBreakWindowsTest, EyeBreaksWaitForGuidedBreaksAndOverlays)
     EXPECT_TRUE(windows->hasEyePanel());
     timers.advanceSeconds(60);
     EXPECT_EQ(events, std::vector<std::string>{"eye done"}) << "refused requests never call back";
+}
+
+TEST_F(DesktopBreakWindowsTest, AGuidedBreakPanelClosedByTheUserIsGone)
+{
+    windows->showBreak(tamble::BreakRoutines::all().front(), [this](bool, qint64) { events.push_back("break reported"); });
+    QPointer<QWidget> panel = windows->breakPanel();
+    timers.advanceSeconds(5);
+    panel->close(); // its close button
+    EXPECT_EQ(windows->breakPanel(), nullptr);
+    testing::flushDeletes();
+    EXPECT_TRUE(panel.isNull());
+
+    showEyeBreak();
+    EXPECT_TRUE(windows->hasEyePanel()) << "it no longer holds back eye breaks";
+    timers.advanceSeconds(60);
+    EXPECT_EQ(events, std::vector<std::string>{"eye done"}) << "its countdown ended with it, unreported";
+}
+
+TEST_F(DesktopBreakWindowsTest, PanelsAndOverlaysDrawWithTheActiveColours)
+{
+    // Never the active window, yet read by the user: not in the dimmed colours of a background window.
+    testing::ScopedPalette dark(testing::darkPalette());
+    showEyeBreak();
+    windows->showPrompt("Time to stand", "m", {});
+    for (QWidget *panel : {windows->eyePanel(), windows->prompt()}) {
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->isActiveWindow());
+        EXPECT_EQ(panel->palette().color(QPalette::Inactive, QPalette::WindowText),
+                  QColor(0xf0, 0xf0, 0xf0));
+        for (auto *label : panel->findChildren<QLabel *>()) {
+            if (label->text() == "Time to stand" || label->text() == "Rest your eyes") {
+                EXPECT_EQ(label->palette().color(QPalette::Inactive, QPalette::WindowText), QColor(0xf0, 0xf0, 0xf0));
+            }
+        }
+    }
+    // And they follow a change of theme.
+    testing::switchTheme(testing::lightPalette());
+    EXPECT_EQ(windows->eyePanel()->palette().color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::black));
+
+    // So do the overlays: only the first may take the focus, and every screen's must read.
+    testing::switchTheme(testing::darkPalette());
+    showOverlays();
+    for (KeyableWindow *overlay : windows->overlays())
+        EXPECT_EQ(overlay->palette().color(QPalette::Inactive, QPalette::WindowText), QColor(0xf0, 0xf0, 0xf0));
 }
 
 TEST_F(DesktopBreakWindowsTest, ASecondEyeBreakReplacesTheFirstWithoutItsCompletion)
@@ -263,7 +317,8 @@ TEST_F(DesktopBreakWindowsTest, GuidedBreakClosesTheOtherBreakWindowsAndReportsB
     EXPECT_EQ(panel->size(), QSize(380, 420));
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(panel->windowTitle().isEmpty());
+    EXPECT_FALSE(panel->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(panel->windowTitle(), localizedTitle(tamble::BreakRoutines::all().front()));
 
     timers.advanceSeconds(3);
     buttonTitled(panel, "End break")->click();

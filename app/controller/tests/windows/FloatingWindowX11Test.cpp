@@ -1,5 +1,6 @@
 #include "app/controller/DesktopBreakWindows.hpp"
 #include "app/controller/KeyableWindow.hpp"
+#include "app/controller/RoutineTexts.hpp"
 #include "app/controller/tests/windows/ManualTimerSource.hpp"
 #include "app/controller/tests/windows/WindowTesting.hpp"
 #include "kit/BreakRoutines.hpp"
@@ -69,6 +70,39 @@ TEST(FloatingWindowX11, BreakWindowsAreStickyAndAbove)
     expectStickyAndAbove("prompt", windows.prompt());
     windows.showEyeBreak(20, [](bool) {});
     expectStickyAndAbove("eye break", windows.eyePanel());
+    windows.closeAll();
+    testing::flushDeletes();
+}
+
+QByteArray textProperty(const QWidget *window, const char *name)
+{
+    auto *reply = xcb_get_property_reply(
+        connection(), xcb_get_property(connection(), 0, xcb_window_t(window->winId()), atom(name), XCB_ATOM_ANY, 0, 1024),
+        nullptr);
+    QByteArray value;
+    if (reply && reply->format == 8)
+        value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+}
+
+// The guided-break panel offers closing only, and its title is the routine's alone.
+TEST(FloatingWindowX11, GuidedBreakPanelHasACloseButtonAndTheRoutinesTitle)
+{
+    testing::ManualTimerSource timers;
+    DesktopBreakWindows windows(&timers);
+    const auto &routine = tamble::BreakRoutines::all().front();
+    windows.showBreak(routine, [](bool, qint64) {});
+    xcb_flush(connection());
+    // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+    const auto hints = property(windows.breakPanel(), "_MOTIF_WM_HINTS", atom("_MOTIF_WM_HINTS"));
+    ASSERT_GE(hints.size(), 3u);
+    constexpr uint32_t functionMinimize = 1u << 3, functionMaximize = 1u << 4, functionClose = 1u << 5;
+    constexpr uint32_t decorMinimize = 1u << 5, decorMaximize = 1u << 6;
+    EXPECT_FALSE(hints[1] & (functionMinimize | functionMaximize)) << std::hex << hints[1];
+    EXPECT_TRUE(hints[1] & functionClose);
+    EXPECT_FALSE(hints[2] & (decorMinimize | decorMaximize)) << std::hex << hints[2];
+    EXPECT_EQ(QString::fromUtf8(textProperty(windows.breakPanel(), "_NET_WM_NAME")), localizedTitle(routine));
     windows.closeAll();
     testing::flushDeletes();
 }

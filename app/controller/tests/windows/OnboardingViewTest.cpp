@@ -6,12 +6,18 @@
 #include "app/controller/tests/windows/WindowTesting.hpp"
 #include "kit/BreakRoutines.hpp"
 
+#include "app/controller/Palette.hpp"
+#include "tests/support/Palettes.hpp"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace vorelo {
 namespace {
@@ -146,6 +152,34 @@ TEST_F(OnboardingTest, IntervalPickerOffersTheChoicesInWideMinutes)
 
     model->updateSettings([](tamble::ReminderSettings &s) { s.intervalMinutes = 25; });
     EXPECT_EQ(interval->currentIndex(), -1) << "a value outside the choices selects none";
+
+    // A wheel turn over it is no choice: it goes on to the window, the setting stays.
+    model->updateSettings([](tamble::ReminderSettings &s) { s.intervalMinutes = 45; });
+    QWheelEvent wheel(QPointF(5, 5), interval->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(interval, &wheel); // as from the window system: passed on to the parents while ignored
+    EXPECT_FALSE(wheel.isAccepted());
+    EXPECT_EQ(settings().intervalMinutes, 45);
+    EXPECT_EQ(interval->currentData().toLongLong(), 45);
+}
+
+TEST_F(OnboardingTest, ColoursFollowTheTheme)
+{
+    testing::ScopedPalette light(testing::lightPalette());
+    notificationsStatus = NotificationAuthorization::denied;
+    open();
+    view->goOn();
+    view->goOn();
+    QLabel *off = nullptr;
+    for (auto *label : view->findChildren<QLabel *>())
+        if (label->text().startsWith("Notifications are off"))
+            off = label;
+    ASSERT_NE(off, nullptr);
+    EXPECT_EQ(off->palette().color(QPalette::WindowText), holdAmber().light());
+    testing::switchTheme(testing::darkPalette());
+    EXPECT_EQ(off->palette().color(QPalette::WindowText), holdAmber().dark());
+    EXPECT_EQ(labelTitled("Notifications are on")->palette().color(QPalette::WindowText), goalGreen().dark());
 }
 
 TEST_F(OnboardingTest, GoalStepperStaysWithinOneToTwenty)
@@ -253,7 +287,8 @@ TEST_F(OnboardingTest, NotificationRowFollowsTheStatusReadOnAppearance)
         const int at = int(c.status);
         EXPECT_EQ(!buttonTitled(view.get(), "Allow notifications")->isHidden(), c.button) << at;
         EXPECT_EQ(!labelTitled("Notifications are off, so reminders will appear as a small floating panel instead. "
-                               "You can turn them on any time in System Settings › Notifications.")
+                               "To get notifications, run a notification service that shows buttons (most desktops "
+                               "have one) and start Vorelo again.")
                        ->isHidden(),
                   c.off)
             << at;

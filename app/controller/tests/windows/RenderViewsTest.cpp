@@ -9,8 +9,8 @@
 #include "app/controller/tests/windows/WindowTesting.hpp"
 #include "kit/BreakRoutines.hpp"
 #include "platform/texts/Texts.hpp"
+#include "tests/support/Palettes.hpp"
 
-#include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <cstdlib>
@@ -37,32 +37,36 @@ void save(QWidget *window, const QString &name)
 
 TEST(RenderViews, BreakFlowWindows)
 {
-    testing::ManualTimerSource timers;
-    DesktopBreakWindows windows(&timers);
+    for (const bool dark : {false, true}) {
+        testing::ScopedPalette palette(dark ? testing::darkPalette() : testing::lightPalette());
+        const QString theme = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        testing::ManualTimerSource timers;
+        DesktopBreakWindows windows(&timers);
 
-    windows.showBreak(tamble::BreakRoutines::all().front(), [](bool, qint64) {});
-    for (auto *view : windows.breakPanel()->findChildren<BreakView *>())
-        view->setReduceMotion(true);
-    timers.advanceSeconds(6);
-    save(windows.breakPanel(), "break-panel");
+        windows.showBreak(tamble::BreakRoutines::all().front(), [](bool, qint64) {});
+        for (auto *view : windows.breakPanel()->findChildren<BreakView *>())
+            view->setReduceMotion(true);
+        timers.advanceSeconds(6);
+        save(windows.breakPanel(), "break-panel" + theme);
 
-    windows.showOverlays("You've been sitting for 45 minutes. Stand up, stretch, look away from the screen.",
-                         [] {}, [] {}, [] {});
-    save(windows.overlays().front(), "overlay");
+        windows.showOverlays("You've been sitting for 45 minutes. Stand up, stretch, look away from the screen.",
+                             [] {}, [] {}, [] {});
+        save(windows.overlays().front(), "overlay" + theme);
 
-    windows.closeAll();
-    windows.showPrompt("Time to stand up", "You've been sitting for 45 minutes.",
-                       {{"Start 1-min break", [] {}}, {"I stood up", [] {}}, {"Snooze", [] {}}});
-    save(windows.prompt(), "prompt");
+        windows.closeAll();
+        windows.showPrompt("Time to stand up", "You've been sitting for 45 minutes.",
+                           {{"Start 1-min break", [] {}}, {"I stood up", [] {}}, {"Snooze", [] {}}});
+        save(windows.prompt(), "prompt" + theme);
 
-    windows.showEyeBreak(20, [](bool) {});
-    for (auto *view : windows.eyePanel()->findChildren<EyeBreakView *>())
-        view->setReduceMotion(true);
-    timers.advanceSeconds(7);
-    save(windows.eyePanel(), "eye-break");
+        windows.showEyeBreak(20, [](bool) {});
+        for (auto *view : windows.eyePanel()->findChildren<EyeBreakView *>())
+            view->setReduceMotion(true);
+        timers.advanceSeconds(7);
+        save(windows.eyePanel(), "eye-break" + theme);
 
-    windows.closeAll();
-    testing::flushDeletes();
+        windows.closeAll();
+        testing::flushDeletes();
+    }
 }
 
 // The panel that says saves fail, when no notification server runs: light and dark.
@@ -70,18 +74,10 @@ TEST(RenderViews, SaveProblemNotice)
 {
     testing::ManualTimerSource timers;
     DesktopBreakWindows windows(&timers);
-    const QPalette saved = QApplication::palette();
     for (const bool dark : {false, true}) {
+        testing::ScopedPalette palette(dark ? testing::darkPalette() : testing::lightPalette());
         // The longer Spanish text in the dark one: the panel grows to fit it.
         setTextLocale(dark ? TextLocale{QStringLiteral("es"), QStringLiteral("ES")} : TextLocale{});
-        QPalette palette;
-        if (dark) {
-            palette.setColor(QPalette::Window, QColor(30, 30, 30));
-            palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
-            palette.setColor(QPalette::Button, QColor(50, 50, 50));
-            palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-        }
-        QApplication::setPalette(palette);
         windows.showPrompt(text("Vorelo cannot save your changes"),
                            text("%@ Your changes are kept while Vorelo runs and saved as soon as this is fixed.",
                                 {text("Cannot write %@: %@.", {QStringLiteral("/home/ana/.config/vorelo/defaults.json"),
@@ -89,7 +85,6 @@ TEST(RenderViews, SaveProblemNotice)
                            {{text("OK"), [] {}}});
         save(windows.prompt(), dark ? QStringLiteral("save-problem-dark") : QStringLiteral("save-problem-light"));
     }
-    QApplication::setPalette(saved);
     setTextLocale(TextLocale{});
     windows.closeAll();
     testing::flushDeletes();
@@ -110,6 +105,10 @@ TEST_F(RenderOnboarding, EveryPage)
         save(desktop.setupWindow(), QStringLiteral("welcome-page-%1").arg(page));
         view->goOn();
     }
+    // The last page again after the desktop turned dark.
+    testing::ScopedPalette dark(testing::darkPalette());
+    QCoreApplication::processEvents();
+    save(desktop.setupWindow(), QStringLiteral("welcome-page-3-dark"));
 }
 
 } // namespace

@@ -4,9 +4,21 @@
 #include "app/interface/tests/InterfaceFixture.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include "app/controller/Palette.hpp"
+#include "app/interface/history/BarChart.hpp"
+#include "tests/support/Palettes.hpp"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QBarSet>
 #include <QButtonGroup>
+#include <QCategoryAxis>
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
+#include <QValueAxis>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vorelo;
 using namespace vorelo::testing;
@@ -158,4 +170,120 @@ TEST(HistoryView, RedrawsOnlyWhenWhatItShowsChanges)
     view.show();
     EXPECT_NE(view.chart(), chart);
     EXPECT_NE(view.summaryText().indexOf("2.0 breaks a day"), -1);
+}
+
+namespace {
+
+mode_t modeOf(const std::filesystem::path &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+struct ModeCase {
+    const char *name;
+    mode_t umask;
+    mode_t existing; // 0: no file there yet
+    mode_t expected;
+};
+
+class ExportModes : public ::testing::TestWithParam<ModeCase> {};
+
+} // namespace
+
+TEST_P(ExportModes, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode)
+{
+    const ModeCase &c = GetParam();
+    TempHome home;
+    const auto target = home.root() / "history.csv";
+    if (c.existing) {
+        writeFile(target, "old");
+        ::chmod(target.c_str(), c.existing);
+    }
+    InterfaceFixture f;
+    HistoryView view(f.model());
+    view.setFileChooser([&](const QString &) { return QString::fromStdString(target.string()); });
+    const mode_t saved = ::umask(c.umask);
+    view.exportCSV();
+    ::umask(saved);
+    EXPECT_EQ(readFile(target), f.model().csv(7));
+    EXPECT_EQ(modeOf(target), c.expected) << std::oct << modeOf(target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportModes,
+                         ::testing::Values(ModeCase{"newSharedUmask", 022, 0, 0644},
+                                           ModeCase{"newPrivateUmask", 077, 0, 0600},
+                                           ModeCase{"existingGroupReadable", 077, 0640, 0640},
+                                           ModeCase{"existingWorldReadable", 022, 0664, 0664}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST(HistoryView, TheSaveDialogOpensInTheDocumentsFolder)
+{
+    TempHome home;
+    InterfaceFixture f;
+    HistoryView view(f.model());
+    const auto folderShown = [&] {
+        QString folder, name;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            folder = dialog->directory().absolutePath();
+            name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->reject();
+        });
+        view.exportCSV();
+        EXPECT_EQ(name, "Vorelo history (last 7 days).csv");
+        return folder;
+    };
+    // Without a documents folder, the home folder; never the folder Vorelo was started in.
+    EXPECT_EQ(folderShown(), QDir(QString::fromStdString(home.root().string())).absolutePath());
+    std::filesystem::create_directories(home.root() / "Documents");
+    EXPECT_EQ(folderShown(), QDir(QString::fromStdString((home.root() / "Documents").string())).absolutePath());
+    EXPECT_FALSE(std::filesystem::exists(home.root() / "Documents" / "Vorelo history (last 7 days).csv"));
+}
+
+TEST(BarChart, AxisLabelsShowWholeAtThePanelsWidth)
+{
+    for (const std::int64_t highest : {0, 3, 12, 150, 2400}) {
+        std::vector<ChartRow> rows;
+        QStringList labels;
+        for (int day = 0; day < 7; ++day) {
+            rows.push_back({tamble::Date{double(day * 86400)}, day == 3 ? highest : highest / 2, highest / 4});
+            labels << QStringLiteral("MTWTFSS").mid(day, 1);
+        }
+        QWidget panel;
+        panel.setFixedWidth(298); // the panel's content width
+        auto *chart = new BarChart(rows, labels, &panel);
+        chart->setGeometry(0, 0, 298, BarChart::chartHeight);
+        panel.show();
+        QCoreApplication::processEvents();
+        const QStringList drawn = chart->drawnAxisLabels();
+        EXPECT_FALSE(drawn.isEmpty());
+        for (const QString &label : drawn) {
+            EXPECT_FALSE(label.contains(QChar(0x2026)) || label.contains(QStringLiteral("...")))
+                << highest << ": " << label.toStdString();
+        }
+        EXPECT_TRUE(drawn.contains(QStringLiteral("0"))) << highest;
+        EXPECT_GE(chart->countAxis()->max(), double(highest)) << "the tallest bar fits";
+        EXPECT_TRUE(drawn.contains(QString::number(qint64(chart->countAxis()->max())))) << highest;
+    }
+}
+
+TEST(BarChart, ColoursComeFromThePaletteAndFollowIt)
+{
+    ScopedPalette light(lightPalette());
+    BarChart chart({{tamble::Date{0}, 2, 1}}, {QStringLiteral("M")});
+    chart.show();
+    EXPECT_EQ(chart.breaks()->color(), goalGreen().light());
+    EXPECT_LT(chart.dateAxis()->labelsBrush().color().lightnessF(), 0.5);
+
+    switchTheme(darkPalette());
+    EXPECT_EQ(chart.breaks()->color(), goalGreen().dark());
+    QColor amber = holdAmber().dark();
+    amber.setAlphaF(0.7f);
+    EXPECT_EQ(chart.skipped()->color(), amber);
+    for (QAbstractAxis *axis : {static_cast<QAbstractAxis *>(chart.dateAxis()), static_cast<QAbstractAxis *>(chart.countAxis())}) {
+        EXPECT_GT(axis->labelsBrush().color().lightnessF(), 0.5) << "labels read on the dark background";
+        EXPECT_LT(axis->gridLineColor().alphaF(), 0.2) << "grid lines stay faint";
+    }
 }

@@ -1,0 +1,107 @@
+// Renders the panel (both tabs, light and dark), the history charts and the Focus filter window
+// to PNG files under the build folder's renders/ folder for a visual review.
+#include "app/interface/FocusFilterDialog.hpp"
+#include "app/interface/PanelView.hpp"
+#include "app/interface/PanelWindow.hpp"
+#include "app/interface/SettingsView.hpp"
+#include "app/interface/history/HistoryView.hpp"
+#include "app/interface/tests/InterfaceFixture.hpp"
+#include "tests/support/Palettes.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QScrollBar>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace vorelo::testing {
+namespace {
+
+QString renderPath(const QString &name)
+{
+    const char *build = std::getenv("VORELO_BUILD_DIR");
+    QDir dir(QString::fromLocal8Bit(build ? build : "."));
+    dir.mkpath(QStringLiteral("renders"));
+    return dir.filePath(QStringLiteral("renders/") + name + QStringLiteral(".png"));
+}
+
+void save(QWidget *window, const QString &name)
+{
+    QCoreApplication::processEvents();
+    const QPixmap image = window->grab();
+    ASSERT_FALSE(image.isNull()) << name.toStdString();
+    EXPECT_TRUE(image.save(renderPath(name))) << name.toStdString();
+}
+
+// Three months of history with a streak, skipped reminders and eye breaks.
+void storeHistory(InterfaceFixture &f)
+{
+    tamble::Stats stats;
+    const tamble::Date now = f.clock.now();
+    for (int day = 0; day < 90; ++day) {
+        const tamble::Date at = now - 86400.0 * day;
+        for (int i = 0; i < (day * 7) % 11; ++i)
+            stats.record(tamble::Stats::Event::breakTaken(i % 3 == 0), at, f.calendar);
+        for (int i = 0; i < day % 4; ++i)
+            stats.record(tamble::Stats::Event::skipped(), at, f.calendar);
+        stats.record(tamble::Stats::Event::eyeBreak(true), at, f.calendar);
+    }
+    f.standard.set(QString::fromLatin1(ReminderModel::statsKey), QByteArray::fromStdString(stats.toJson()));
+    tamble::ReminderSettings s;
+    s.eyeBreaks = true;
+    s.dailyGoal = 6;
+    f.storeSettings(s);
+}
+
+TEST(RenderPanel, BothTabsInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        ScopedPalette palette(dark ? darkPalette() : lightPalette());
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        InterfaceFixture f;
+        storeHistory(f);
+        PanelWindow window(new PanelView(f.model(), {[] {}, [](const QString &) {}, [] {}, [] {}}));
+        auto *panel = window.findChild<PanelView *>();
+        window.show();
+        save(&window, QStringLiteral("panel-today-") + theme);
+        panel->setTab(1);
+        save(&window, QStringLiteral("panel-settings-") + theme);
+        panel->settingsView()->verticalScrollBar()->setValue(panel->settingsView()->verticalScrollBar()->maximum());
+        save(&window, QStringLiteral("panel-settings-end-") + theme);
+        for (const qint64 range : {30, 90}) {
+            panel->setTab(0);
+            panel->findChild<HistoryView *>()->setRange(range);
+            save(panel->findChild<HistoryView *>(), QStringLiteral("history-%1-").arg(range) + theme);
+        }
+        panel->findChild<HistoryView *>()->setRange(7);
+    }
+}
+
+TEST(RenderPanel, ThemeSwitchWhileOpen)
+{
+    ScopedPalette light(lightPalette());
+    InterfaceFixture f;
+    storeHistory(f);
+    f.model().updateSettings([](auto &s) { s.holdDuringMeetings = true; });
+    PanelWindow window(new PanelView(f.model(), {}));
+    window.show();
+    QCoreApplication::processEvents();
+    switchTheme(darkPalette());
+    save(&window, QStringLiteral("panel-today-switched-to-dark"));
+}
+
+TEST(RenderPanel, FocusFilterWindow)
+{
+    TempHome home;
+    for (const bool dark : {false, true}) {
+        ScopedPalette palette(dark ? darkPalette() : lightPalette());
+        FocusFilterDialog dialog;
+        dialog.show();
+        save(&dialog, QStringLiteral("focus-filter-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+}
+
+} // namespace
+} // namespace vorelo::testing

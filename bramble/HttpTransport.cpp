@@ -1,0 +1,92 @@
+#include "bramble/HttpTransport.hpp"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace bramble {
+
+namespace {
+
+bool quitting()
+{
+    return !QCoreApplication::instance() || QCoreApplication::closingDown();
+}
+
+std::optional<HttpExchange> exchange(const QNetworkRequest &request, int overallTimeoutMs, qsizetype maxBodyBytes,
+                                     const QSslConfiguration &tls)
+{
+    if (quitting())
+        return std::nullopt;
+    QNetworkAccessManager manager;
+    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    QNetworkRequest r(request);
+    r.setSslConfiguration(tls);
+    r.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    r.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    r.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+
+    QEventLoop loop;
+    QNetworkReply *reply = manager.get(r);
+    QByteArray body;
+    bool timedOut = false;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        body += reply->read(maxBodyBytes + 1 - body.size());
+        if (body.size() > maxBodyBytes)
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer overall;
+    overall.setSingleShot(true);
+    QObject::connect(&overall, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    overall.start(overallTimeoutMs);
+    // The application may quit while a slow server keeps this thread: give up then.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (quitting())
+            reply->abort();
+    });
+    watch.start(100);
+    if (!reply->isFinished())
+        loop.exec();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool cut = body.size() > maxBodyBytes;
+    if (!cut)
+        body += reply->read(maxBodyBytes + 1 - body.size());
+    const bool failed = reply->error() != QNetworkReply::NoError && !status.isValid();
+    std::optional<HttpExchange> out;
+    if (!timedOut && !failed && !(reply->error() == QNetworkReply::OperationCanceledError && !cut)) {
+        out = HttpExchange{body, std::nullopt};
+        if (status.isValid())
+            out->response = HttpResponse{status.toInt(), reply->url(), reply->rawHeaderPairs()};
+    }
+    delete reply;
+    return out;
+}
+
+} // namespace
+
+std::optional<QByteArray> HttpResponse::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return std::nullopt;
+}
+
+HttpTransport qtHttpTransport(int overallTimeoutMs, qsizetype maxBodyBytes, QSslConfiguration tls)
+{
+    return [overallTimeoutMs, maxBodyBytes, tls](const QNetworkRequest &request) {
+        return exchange(request, overallTimeoutMs, maxBodyBytes, tls);
+    };
+}
+
+} // namespace bramble

@@ -1,0 +1,45 @@
+#pragma once
+#include "bramble/MoreAppsFeed.hpp"
+#include "bramble/MoreAppsHosts.hpp"
+#include "bramble/MoreAppsList.hpp"
+
+#include <QString>
+
+namespace bramble::testing {
+
+// A valid entry on the maker's site, the software centre or the shop.
+inline MoreAppsEntry makerEntry(const QString &id, std::optional<QString> bundleId = std::nullopt)
+{
+    return {id, id.left(1).toUpper() + id.mid(1), "Detail of " + id, "leaf", "green",
+            "https://" + MoreAppsHosts::makerSite() + "/mac-apps/" + id + "/", std::move(bundleId), std::nullopt};
+}
+
+inline MoreAppsEntry storeEntry(const QString &id, std::optional<QString> bundleId = std::nullopt)
+{
+    MoreAppsEntry e = makerEntry(id, std::move(bundleId));
+    e.url = "https://" + MoreAppsHosts::appStore() + "/apps/app.pellumi." + id;
+    return e;
+}
+
+inline MoreAppsEntry shopEntry(const QString &id)
+{
+    MoreAppsEntry e = makerEntry(id);
+    e.url = "https://pellumi." + MoreAppsHosts::storefront() + "/" + id;
+    return e;
+}
+
+inline MoreAppsFeed feedOf(int count, const QString &prefix = QStringLiteral("app"))
+{
+    MoreAppsFeed feed;
+    for (int i = 0; i < count; ++i)
+        feed.apps.push_back(makerEntry(prefix + QString::number(i)));
+    return feed;
+}
+
+// Leaves the process-wide memo as a fresh process has it.
+struct MemoReset {
+    MemoReset() { MoreAppsList::memo().reset(); }
+    ~MemoReset() { MoreAppsList::memo().reset(); }
+};
+
+} // namespace bramble::testing

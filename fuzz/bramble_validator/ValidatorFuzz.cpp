@@ -1,0 +1,31 @@
+// A catalogue body from the network or a damaged cache file: it must decode or be refused with a
+// MoreAppsError, never crash or hang, and what is accepted must survive encoding unchanged.
+#include "bramble/MoreAppsValidator.hpp"
+
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace bramble;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray body = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    MoreAppsFeed feed;
+    try {
+        feed = MoreAppsValidator::decode(body, 200);
+    } catch (const MoreAppsError &) {
+        return 0;
+    }
+    for (const MoreAppsEntry &app : feed.apps) {
+        (void)app.linkURL(QStringLiteral("vorelo"));
+        (void)app.localizedName(QStringLiteral("es"));
+        (void)app.isAppStore();
+        if (!MoreAppsValidator::isValidURL(app.url))
+            std::abort();
+    }
+    if (MoreAppsValidator::decode(feed.encode(), 200) != feed)
+        std::abort();
+    return 0;
+}

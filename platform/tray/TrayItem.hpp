@@ -1,0 +1,54 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vorelo {
+
+// What a tray asks of the icon drawing: an image for one slot.
+struct TrayIconRequest {
+    QSize size;                  // the slot, in device-independent pixels
+    qreal devicePixelRatio = 1;  // the image is size × devicePixelRatio pixels
+    bool labelBeside = false;    // the host shows the label next to the icon
+    // The colour the panel wants its icons in, when the host tells it or its background is known;
+    // otherwise the icon must stand out on light and dark panels alike.
+    std::optional<QColor> foreground;
+};
+
+// Everything the item shows. The icon is drawn on demand, as often as the host needs sizes.
+struct TrayFace {
+    std::function<QImage(const TrayIconRequest &)> icon;
+    QString label;        // short text beside the icon; empty for none
+    QString toolTipTitle; // the accessibility label
+    QString toolTipText;  // the full text the icon may only hint at
+};
+
+// The application's item in the desktop's tray or panel.
+class TrayItem : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TrayItem() override = default;
+
+    // Replaces what the item shows; the icon is drawn again.
+    virtual void setFace(const TrayFace &face) = 0;
+    // Whether a host shows the item now.
+    virtual bool isShown() const = 0;
+    // Whether the host shows the label beside the icon (if not, the icon has to carry it).
+    virtual bool showsLabel() const = 0;
+    // Where the item is on screen, or where it was last clicked; empty when neither is known.
+    virtual QRect anchor() const = 0;
+
+signals:
+    // A click (or the host's context-menu request) on the item.
+    void activated();
+    // isShown() or showsLabel() changed: the face may want to be drawn differently.
+    void hostChanged();
+};
+
+} // namespace vorelo

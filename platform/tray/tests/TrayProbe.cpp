@@ -1,0 +1,48 @@
+// A small program for the tests: shows an XEmbed tray item whose icon is a square of the slot's
+// short side less 2 px on each edge, in the colour the item chose (magenta when it chose none), and
+// prints "slot <w>x<h> at <x>,<y> fg <#rrggbb|none>" whenever that changes.
+#include "platform/tray/xembed/XEmbedTrayItem.hpp"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTimer>
+#include <cstdio>
+
+using namespace vorelo;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    XEmbedTrayItem item;
+    TrayFace face;
+    face.icon = [](const TrayIconRequest &request) {
+        QImage image((QSizeF(request.size) * request.devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        const int side = std::min(image.width(), image.height()) - 4;
+        QPainter(&image).fillRect(QRect((image.width() - side) / 2, (image.height() - side) / 2, side, side),
+                                  request.foreground.value_or(Qt::magenta));
+        image.setDevicePixelRatio(request.devicePixelRatio);
+        return image;
+    };
+    face.toolTipTitle = QStringLiteral("probe");
+    item.setFace(face);
+
+    QString last;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QRect at = item.anchor();
+        const QString line = QStringLiteral("slot %1x%2 at %3,%4 fg %5")
+                                 .arg(item.slot().width())
+                                 .arg(item.slot().height())
+                                 .arg(at.x())
+                                 .arg(at.y())
+                                 .arg(item.foreground() ? item.foreground()->name() : QStringLiteral("none"));
+        if (line != last && item.isShown() && !item.slot().isEmpty()) {
+            last = line;
+            std::printf("%s\n", qPrintable(line));
+            std::fflush(stdout);
+        }
+    });
+    poll.start(50);
+    return QApplication::exec();
+}

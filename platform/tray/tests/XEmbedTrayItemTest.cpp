@@ -1,0 +1,156 @@
+// The XEmbed tray item in a real tray (trayer) on a virtual X display.
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/VirtualDisplay.hpp"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QRect>
+#include <QRegularExpression>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <optional>
+#include <thread>
+#include <xcb/xcb.h>
+
+namespace vorelo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Connection {
+    explicit Connection(const std::string &display) : c(xcb_connect(display.c_str(), nullptr))
+    {
+        screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    }
+    ~Connection() { xcb_disconnect(c); }
+    xcb_atom_t atom(const char *name) const
+    {
+        auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    }
+    xcb_window_t trayOwner() const
+    {
+        auto *reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom("_NET_SYSTEM_TRAY_S0")), nullptr);
+        const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        return owner;
+    }
+    QImage screenshot(const QRect &area) const
+    {
+        auto *image = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(area.x()),
+                                                           int16_t(area.y()), uint16_t(area.width()),
+                                                           uint16_t(area.height()), ~0u),
+                                          nullptr);
+        if (!image)
+            return {};
+        const QImage shot = QImage(xcb_get_image_data(image), area.width(), area.height(), QImage::Format_RGB32).copy();
+        std::free(image);
+        return shot;
+    }
+    xcb_connection_t *c;
+    xcb_screen_t *screen;
+};
+
+struct Probed {
+    QSize slot;
+    QPoint at;
+    QString foreground;
+};
+
+std::optional<Probed> parse(const std::string &line)
+{
+    static const QRegularExpression pattern(QStringLiteral("^slot (\\d+)x(\\d+) at (-?\\d+),(-?\\d+) fg (\\S+)$"));
+    const auto m = pattern.match(QString::fromStdString(line));
+    if (!m.hasMatch())
+        return std::nullopt;
+    return Probed{QSize(m.captured(1).toInt(), m.captured(2).toInt()), QPoint(m.captured(3).toInt(), m.captured(4).toInt()),
+                  m.captured(5)};
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 12;
+}
+
+struct PanelCase {
+    const char *name;
+    int height;             // trayer's panel height
+    const char *tint;       // the panel's colour
+    const char *trayColors; // the foreground the tray announces, if any
+    const char *foreground; // what the item should draw in
+};
+
+class XEmbedTrayItemTest : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(XEmbedTrayItemTest, DrawsForItsSlotInAColourForThePanel)
+{
+    const PanelCase &c = GetParam();
+    if (!VirtualDisplay::available() || !haveProgram("trayer"))
+        GTEST_SKIP() << "needs Xvfb and trayer";
+    VirtualDisplay display(640, 480);
+    Connection x(display.name());
+    // A solid panel: trayer tints its background fully with the colour.
+    Subprocess tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                     std::to_string(c.height), "--transparent", "true", "--alpha", "0", "--tint", c.tint},
+                    {"DISPLAY=" + display.name()});
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (x.trayOwner() == XCB_WINDOW_NONE && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms); // an X selection has no event for a client that is not watching yet
+    const xcb_window_t owner = x.trayOwner();
+    ASSERT_NE(owner, xcb_window_t(XCB_WINDOW_NONE)) << "trayer did not take the tray";
+    if (c.trayColors) {
+        const QColor fg(QString::fromLatin1(c.trayColors));
+        const uint32_t colours[12] = {uint32_t(fg.red() * 257), uint32_t(fg.green() * 257), uint32_t(fg.blue() * 257)};
+        xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, owner, x.atom("_NET_SYSTEM_TRAY_COLORS"), XCB_ATOM_CARDINAL,
+                            32, 12, colours);
+        xcb_flush(x.c);
+    }
+
+    Subprocess probe({VORELO_TRAY_PROBE, "-platform", "xcb", "-display", display.name()});
+    std::optional<Probed> shown;
+    while (auto line = probe.readLine(15s)) {
+        shown = parse(*line);
+        if (shown && shown->foreground != QLatin1String("none") && !shown->slot.isEmpty())
+            break;
+    }
+    ASSERT_TRUE(shown) << "the item never showed in the tray";
+    EXPECT_EQ(shown->foreground, QString::fromLatin1(c.foreground));
+    // The tray makes the slot as tall as its panel (less a border); the icon is drawn for it.
+    EXPECT_EQ(shown->slot.height(), c.height - 2);
+
+    // The square drawn for the slot's short side shows at its own size, not scaled into the slot,
+    // once the repaint in the chosen colour has reached the screen.
+    const QRect slot(shown->at, shown->slot);
+    const int side = std::min(slot.width(), slot.height()) - 4;
+    const auto inked = [&](const QImage &shot) {
+        int count = 0;
+        for (int col = 0; col < shot.width(); ++col)
+            count += near(shot.pixelColor(col, slot.height() / 2), QColor(QString::fromLatin1(c.foreground))) ? 1 : 0;
+        return count;
+    };
+    QImage shot = x.screenshot(slot);
+    for (const auto until = std::chrono::steady_clock::now() + 10s;
+         inked(shot) != side && std::chrono::steady_clock::now() < until; shot = x.screenshot(slot))
+        std::this_thread::sleep_for(20ms); // polling the screen: X tells no one when another client paints
+    ASSERT_FALSE(shot.isNull());
+    const QString folder = qEnvironmentVariable("VORELO_BUILD_DIR", QDir::tempPath()) + "/tray-previews";
+    QDir().mkpath(folder);
+    shot.scaled(shot.size() * 8).save(folder + "/xembed-" + c.name + ".png");
+    EXPECT_EQ(inked(shot), side);
+    EXPECT_TRUE(near(shot.pixelColor(0, 0), QColor(QString::fromLatin1(c.tint).replace("0x", "#"))))
+        << "the panel shows in the corner: " << shot.pixelColor(0, 0).name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, XEmbedTrayItemTest,
+                         ::testing::Values(PanelCase{"dark", 24, "0x202020", nullptr, "#f4f4f4"},
+                                           PanelCase{"light", 40, "0xe8e8e8", nullptr, "#202020"},
+                                           PanelCase{"announced", 24, "0x303060", "#ffa000", "#ffa000"}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
+
+} // namespace
+} // namespace vorelo::testing

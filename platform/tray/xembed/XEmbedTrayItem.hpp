@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/tray/TrayItem.hpp"
+#include "platform/tray/xembed/SlotIconEngine.hpp"
+
+#include <memory>
+
+class QSystemTrayIcon;
+
+namespace vorelo {
+
+// TrayItem in an XEmbed system tray (through Qt's tray icon). Such trays show no text, so the
+// label stays off and the icon is drawn for the slot the tray gives it, in the colour the tray
+// asks for or one that stands out on the panel behind it.
+class XEmbedTrayItem final : public TrayItem {
+    Q_OBJECT
+public:
+    explicit XEmbedTrayItem(QObject *parent = nullptr);
+    ~XEmbedTrayItem() override;
+
+    void setFace(const TrayFace &face) override;
+    bool isShown() const override;
+    bool showsLabel() const override { return false; }
+    QRect anchor() const override;
+
+    // The slot last painted, and the icon colour in use (none: not known, the icon suits any panel).
+    QSize slot() const { return slot_; }
+    std::optional<QColor> foreground() const { return state_->foreground; }
+
+private:
+    void painted(QSize slot, WId window);
+    void learnColours();
+    void refresh();
+
+    std::shared_ptr<SlotIconEngine::State> state_;
+    QSystemTrayIcon *tray_;
+    QSize slot_;
+    WId window_ = 0;
+    bool coloursDue_ = true;
+};
+
+} // namespace vorelo

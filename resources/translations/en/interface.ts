@@ -1,0 +1,21 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- English wording for Linux of texts whose keys name places of another desktop. Only such
+     texts are listed here; every other English text is its own key. -->
+<TS version="2.1" language="en">
+<context>
+    <name>Vorelo</name>
+    <message>
+        <source>Menu bar shows</source>
+        <translation>Tray icon shows</translation>
+    </message>
+    <message>
+        <source>Notifications are off for Vorelo, so reminders appear as a small floating panel instead. You can turn notifications on in System Settings › Notifications.</source>
+        <translation>Notifications are off for Vorelo, so reminders appear as a small floating panel instead. To get notifications, run a notification service that shows buttons (most desktops have one) and start Vorelo again.</translation>
+    </message>
+    <message>
+        <source>Shortcuts can start a break or pause Vorelo, and a Focus can pause it: System Settings › Focus › Focus Filters › Vorelo.</source>
+        <translation>Vorelo's launcher actions and the command vorelo --action can start a break or pause Vorelo, and Do Not Disturb can pause it: %@.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,17 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- English wording for Linux of texts whose keys name places of another desktop. Only such
+     texts are listed here; every other English text is its own key. -->
+<TS version="2.1" language="en">
+<context>
+    <name>Vorelo</name>
+    <message>
+        <source>Vorelo lives in your menu bar and reminds you to get up, with a one-minute guided break when you want one.</source>
+        <translation>Vorelo lives in your system tray and reminds you to get up, with a one-minute guided break when you want one.</translation>
+    </message>
+    <message>
+        <source>Notifications are off, so reminders will appear as a small floating panel instead. You can turn them on any time in System Settings › Notifications.</source>
+        <translation>Notifications are off, so reminders will appear as a small floating panel instead. To get notifications, run a notification service that shows buttons (most desktops have one) and start Vorelo again.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,195 @@
+// End to end: an installed Vorelo finds a newer signed release on a loopback HTTPS feed, and through
+// the updater's own windows downloads, checks, installs and relaunches into it.
+#include "kit/IcuCalendar.hpp"
+#include "kit/ReminderSettings.hpp"
+#include "kit/Stats.hpp"
+#include "platform/defaults/file/FileDefaults.hpp"
+#include "tests/e2e/Desktop.hpp"
+#include "tests/support/LoopbackHttpsServer.hpp"
+#include "tests/support/WaitFor.hpp"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace vorelo::testing {
+namespace {
+
+const QString appId = QStringLiteral("app.vorelo.Vorelo");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool run(const QString &program, const QStringList &arguments, QString *output = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, arguments);
+    const bool ok = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (output)
+        *output = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return ok;
+}
+
+// The stored value of the standard suite, as the running program wrote it.
+std::optional<DefaultsValue> stored(const QString &key)
+{
+    const auto values = FileDefaults::decode(readAll(FileDefaults::standardPath()));
+    if (!values || !values->contains(key))
+        return std::nullopt;
+    return values->value(key);
+}
+
+std::int64_t breaksToday()
+{
+    const auto value = stored("stats.v1");
+    const auto *bytes = value ? std::get_if<QByteArray>(&*value) : nullptr;
+    const auto stats = bytes ? tamble::Stats::fromJson(bytes->toStdString()) : std::nullopt;
+    if (!stats)
+        return -1;
+    return stats->day(tamble::Date::fromUnix(double(QDateTime::currentSecsSinceEpoch())), tamble::IcuCalendar::current()).breaks;
+}
+
+// The updater's windows, answered over the session bus as a person would answer them.
+QStringList updateWindows()
+{
+    QDBusInterface windows(appId, "/app/vorelo/Vorelo/UpdateWindows", "app.vorelo.Vorelo.Testing.UpdateWindows");
+    const QDBusReply<QStringList> reply = windows.call("Windows");
+    return reply.isValid() ? reply.value() : QStringList();
+}
+
+bool press(const QString &window, const QString &button)
+{
+    QDBusInterface windows(appId, "/app/vorelo/Vorelo/UpdateWindows", "app.vorelo.Vorelo.Testing.UpdateWindows");
+    const QDBusReply<bool> reply = windows.call("Press", window, button);
+    return reply.isValid() && reply.value();
+}
+
+// The program that owns the application's name on the bus, by its executable.
+QString ownerProgram()
+{
+    const auto interface = QDBusConnection::sessionBus().interface();
+    const QDBusReply<uint> pid = interface->servicePid(appId);
+    if (!pid.isValid())
+        return {};
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid.value())).symLinkTarget();
+}
+
+TEST(UpdateEndToEnd, AnInstalledVoreloUpdatesItselfAndKeepsTheUsersData)
+{
+#ifndef VORELO_UPDATE_TESTING
+    GTEST_SKIP() << "the build has no update test hooks (VORELO_UPDATE_TESTING)";
+#endif
+    if (!VirtualDisplay::available() || !haveProgram("trayer") || !haveProgram("dbus-daemon") || !haveProgram("jq")
+        || !haveProgram("openssl"))
+        GTEST_SKIP() << "needs Xvfb, trayer, dbus-daemon, jq and openssl";
+    Desktop desktop; // the current build, installed with cmake --install as a user installs it
+    const QString prefix = QFileInfo(QString::fromStdString(desktop.vorelo().string())).absolutePath() + "/..";
+    QTemporaryDir work;
+
+    // The newer release: the same install with the newer program, packed and signed by the release tool.
+    const QString tree = work.filePath("tree");
+    ASSERT_TRUE(run(VORELO_CMAKE_COMMAND, {"--install", qEnvironmentVariable("VORELO_BUILD_DIR"), "--prefix", tree}));
+    QFile::remove(tree + "/bin/vorelo");
+    ASSERT_TRUE(QFile::copy(VORELO_NEXT_PROGRAM, tree + "/bin/vorelo"));
+    const QString site = work.filePath("site");
+    LoopbackHttpsServer server([site](const LoopbackHttpsServer::Request &request) {
+        const QString name = QString::fromUtf8(request.path).section(u'/', -1);
+        const QByteArray body = readAll(site + u'/' + name);
+        if (name.isEmpty() || body.isEmpty())
+            return LoopbackHttpsServer::Response{404, {}, {}, false};
+        return LoopbackHttpsServer::Response{200, {}, body, false};
+    });
+    ASSERT_TRUE(run(qEnvironmentVariable("VORELO_SOURCE_DIR") + "/tools/release",
+                    {"pack", "--tree", tree, "--version", VORELO_NEXT_VERSION, "--key",
+                     qEnvironmentVariable("VORELO_SOURCE_DIR") + "/updatebanner/framework/tests/keys/test-release-key.pem",
+                     "--url-base", server.url("/").toString(), "--feed", site + "/releases.json", "--compression", "gzip",
+                     "--arch", QSysInfo::buildCpuArchitecture()}));
+    const QString authority = work.filePath("authority.pem");
+    {
+        QFile pem(authority);
+        ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
+        pem.write(LoopbackHttpsServer::authorityPem());
+    }
+
+    // The user's data, and their yes to automatic checks given on an earlier launch.
+    tamble::ReminderSettings settings;
+    settings.intervalMinutes = 37;
+    settings.dailyGoal = 9;
+    const QByteArray settingsJson = QByteArray::fromStdString(settings.toJson());
+    QDir().mkpath(QFileInfo(FileDefaults::standardPath()).absolutePath());
+    {
+        QFile file(FileDefaults::standardPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(FileDefaults::encode({{"settings", settingsJson},
+                                         {"onboarded", true},
+                                         {"updates.launchedBefore", true},
+                                         {"updates.automaticChecks", true}}));
+    }
+
+    auto app = std::make_unique<Subprocess>(
+        std::vector<std::string>{desktop.vorelo().string()},
+        std::vector<std::string>{"VORELO_TEST_UPDATE_FEED=" + server.url("/releases.json").toString().toStdString(),
+                                 "VORELO_TEST_UPDATE_CA=" + authority.toStdString(), "VORELO_TEST_UPDATE_DELAY_MS=2000"});
+    ASSERT_TRUE(waitFor([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(appId).value(); }, 60000))
+        << "vorelo did not start";
+    const QString oldProgram = ownerProgram();
+    EXPECT_EQ(QFileInfo(oldProgram).canonicalFilePath(), QFileInfo(prefix + "/bin/vorelo").canonicalFilePath());
+    QString said;
+    ASSERT_TRUE(run(QString::fromStdString(desktop.vorelo().string()), {"--action", "log-stand-up"}, &said)) << said.toStdString();
+    ASSERT_TRUE(waitFor([] { return breaksToday() == 1; }, 20000));
+
+    // The automatic check shortly after start finds the release; the user installs it.
+    ASSERT_TRUE(waitFor([] { return updateWindows().contains("UpdateFoundWindow"); }, 60000)) << "no update was offered";
+    waitFor([] { return false; }, 500); // let it paint
+    desktop.screenshot("update-found");
+    ASSERT_TRUE(press("UpdateFoundWindow", "install"));
+    ASSERT_TRUE(waitFor([] { return press("UpdateStatusWindow", "installAndRelaunch"); }, 180000))
+        << "never ready to install; windows: " << updateWindows().join(", ").toStdString();
+
+    // The old Vorelo ends as on any quit; the new one takes its place.
+    ASSERT_TRUE(waitFor([&] { return !app->running(); }, 120000)) << "the old vorelo kept running";
+    const int status = app->stop(0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const QString release = QFileInfo(prefix + "/lib/vorelo/" VORELO_NEXT_VERSION "/bin/vorelo").canonicalFilePath();
+    ASSERT_TRUE(waitFor([&] { return ownerProgram() == release; }, 120000))
+        << "the new release did not take over; the name's owner runs " << ownerProgram().toStdString();
+    const pid_t successor = pid_t(QDBusConnection::sessionBus().interface()->servicePid(appId).value());
+    EXPECT_EQ(QFileInfo(prefix + "/bin/vorelo").canonicalFilePath(), release);
+
+    // The user's settings and statistics came along.
+    ASSERT_TRUE(run(QString::fromStdString(desktop.vorelo().string()), {"--action", "log-stand-up"}, &said)) << said.toStdString();
+    EXPECT_TRUE(waitFor([] { return breaksToday() == 2; }, 20000)) << "statistics were lost: " << breaksToday();
+    const auto keptSettings = stored("settings");
+    ASSERT_TRUE(keptSettings);
+    const auto kept = tamble::ReminderSettings::fromJson(std::get<QByteArray>(*keptSettings).toStdString());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->intervalMinutes, 37);
+    EXPECT_EQ(kept->dailyGoal, 9);
+    // Once the new release has started, the old one is no longer kept.
+    EXPECT_TRUE(waitFor([&] {
+        return QDir(prefix + "/lib/vorelo").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+               == QStringList({VORELO_NEXT_VERSION, "current"});
+    }, 20000)) << QDir(prefix + "/lib/vorelo").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString();
+    EXPECT_TRUE(updateWindows().isEmpty()) << "the new release finds itself up to date";
+
+    ::kill(successor, SIGTERM);
+    waitFor([&] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(appId).value(); }, 20000);
+}
+
+} // namespace
+} // namespace vorelo::testing

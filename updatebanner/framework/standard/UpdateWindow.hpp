@@ -1,0 +1,50 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace vorelo::updates {
+
+// The frame of every window the standard driver shows: the application's icon, a heading, a
+// message, room for more (release notes, a progress bar) and a row of buttons. Marked as a
+// framework window. It is not modal; closing it (title bar, Escape) runs onClose, closing it from
+// code (dismiss) does not.
+class UpdateWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit UpdateWindow(const QString &objectName);
+
+    void setHeading(const QString &heading);
+    void setMessage(const QString &message);
+    // Between the message and the buttons.
+    QVBoxLayout *contentLayout() const { return content_; }
+
+    // A button in the row, in order from the left (the last added sits at the right). Clicking it
+    // hides the window when hides is true and then runs onClick.
+    QPushButton *addButton(const QString &objectName, const QString &title, std::function<void()> onClick,
+                           bool isDefault = false, bool hides = true);
+    void clearButtons();
+
+    std::function<void()> onClose;
+    void closeQuietly();
+
+    // Shows it, or brings it to the front when it already shows.
+    void present();
+    // The size its contents need now, also after parts were hidden or shown.
+    void fitToContents();
+
+protected:
+    void reject() override;
+
+private:
+    QLabel *heading_;
+    QLabel *message_;
+    QVBoxLayout *content_;
+    QHBoxLayout *buttons_;
+};
+
+} // namespace vorelo::updates
