@@ -36,7 +36,7 @@ QString systemReason(int error)
 bool fail(QString *error, const QString &target, int errorNumber)
 {
     if (error)
-        *error = text("Cannot write %@: %@", {target, systemReason(errorNumber)});
+        *error = text("Cannot write %@: %@.", {target, systemReason(errorNumber)});
     return false;
 }
 

@@ -4,9 +4,9 @@
 <context>
     <name>Vorelo</name>
     <message>
-        <source>Cannot write %@: %@</source>
+        <source>Cannot write %@: %@.</source>
         <extracomment>A file path, then the system's reason.</extracomment>
-        <translation>No se puede escribir %@: %@</translation>
+        <translation>No se puede escribir %@: %@.</translation>
     </message>
     <message>
         <source>%@ is not a regular file; Vorelo leaves it as it is.</source>

@@ -19,7 +19,7 @@ protected:
     }
     void settle() { QCoreApplication::processEvents(); }
 
-    const QString diskFull = QStringLiteral("Cannot write /home/u/.config/vorelo/defaults.json: No space left on device");
+    const QString diskFull = QStringLiteral("Cannot write /home/u/.config/vorelo/defaults.json: No space left on device.");
 };
 
 } // namespace

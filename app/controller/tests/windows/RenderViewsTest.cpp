@@ -8,6 +8,7 @@
 #include "app/controller/tests/windows/ManualTimerSource.hpp"
 #include "app/controller/tests/windows/WindowTesting.hpp"
 #include "kit/BreakRoutines.hpp"
+#include "platform/texts/Texts.hpp"
 #include "tests/support/Palettes.hpp"
 
 #include <QDir>
@@ -66,6 +67,27 @@ TEST(RenderViews, BreakFlowWindows)
         windows.closeAll();
         testing::flushDeletes();
     }
+}
+
+// The panel that says saves fail, when no notification server runs: light and dark.
+TEST(RenderViews, SaveProblemNotice)
+{
+    testing::ManualTimerSource timers;
+    DesktopBreakWindows windows(&timers);
+    for (const bool dark : {false, true}) {
+        testing::ScopedPalette palette(dark ? testing::darkPalette() : testing::lightPalette());
+        // The longer Spanish text in the dark one: the panel grows to fit it.
+        setTextLocale(dark ? TextLocale{QStringLiteral("es"), QStringLiteral("ES")} : TextLocale{});
+        windows.showPrompt(text("Vorelo cannot save your changes"),
+                           text("%@ Your changes are kept while Vorelo runs and saved as soon as this is fixed.",
+                                {text("Cannot write %@: %@.", {QStringLiteral("/home/ana/.config/vorelo/defaults.json"),
+                                                               QStringLiteral("No space left on device")})}),
+                           {{text("OK"), [] {}}});
+        save(windows.prompt(), dark ? QStringLiteral("save-problem-dark") : QStringLiteral("save-problem-light"));
+    }
+    setTextLocale(TextLocale{});
+    windows.closeAll();
+    testing::flushDeletes();
 }
 
 class RenderOnboarding : public testing::ModelFixture {};
