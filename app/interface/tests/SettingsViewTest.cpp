@@ -206,8 +206,10 @@ TEST(SettingsView, ButtonsAndLinks)
     f.storeSettings(s);
     QStringList opened;
     int setups = 0, abouts = 0, moreApps = 0;
-    SettingsView view(f.model(), {[&] { ++setups; }, [&](const QString &url) { opened << url; }, [&] { ++abouts; },
-                                  [&] { ++moreApps; }});
+    SettingsView view(f.model(), {.showSetup = [&] { ++setups; },
+                                  .openUrl = [&](const QString &url) { opened << url; },
+                                  .showAbout = [&] { ++abouts; },
+                                  .showMoreApps = [&] { ++moreApps; }});
 
     child<QPushButton>(view, "tryEyeBreak")->click();
     ASSERT_EQ(f.windows->count("showEyeBreak"), 1);
