@@ -1,0 +1,42 @@
+#pragma once
+#include "kit/InfoDictionary.hpp"
+#include "updatebanner/framework/UserDriver.hpp"
+
+#include <QObject>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+namespace vorelo::updates {
+
+// Optional hooks of the program that owns an updater. Every member has a harmless default.
+class SoftwareUpdaterDelegate {
+public:
+    virtual ~SoftwareUpdaterDelegate() = default;
+    // Called before the program quits to relaunch into an installed update.
+    virtual void updaterWillRelaunchApplication() {}
+};
+
+// The updater: checks the feed on its own schedule and when asked, and drives download, signature
+// check, installation and relaunch through its user driver. The driver and delegate must outlive it.
+class SoftwareUpdater : public QObject {
+    Q_OBJECT
+public:
+    SoftwareUpdater(const tamble::InfoDictionary &hostBundle, const tamble::InfoDictionary &applicationBundle,
+                    UserDriver &userDriver, SoftwareUpdaterDelegate *delegate = nullptr,
+                    QObject *parent = nullptr);
+    ~SoftwareUpdater() override;
+
+    // Starts the schedule of automatic checks. Returns the reason when it cannot start.
+    std::optional<UpdateError> start();
+    // A check on the user's behalf; a found update is always offered.
+    void checkForUpdates();
+    // The feed this build checks; none when updates are off for this build.
+    std::optional<QUrl> feedURL() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace vorelo::updates
