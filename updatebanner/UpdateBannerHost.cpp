@@ -250,7 +250,10 @@ bool UpdateBannerHost::eventFilter(QObject *watched, QEvent *event)
     if (window_ && watched == window_.data()) {
         if (type == QEvent::Resize)
             fitToWindow();
-        else if (type == QEvent::Hide || (type == QEvent::WindowStateChange && window_->isMinimized()))
+        // Close comes while the window is still on screen, so it can give back the bar's room; a
+        // window hidden without closing keeps it (a hidden window's size is the window system's).
+        else if (type == QEvent::Close || type == QEvent::Hide ||
+                 (type == QEvent::WindowStateChange && window_->isMinimized()))
             windowGone();
     } else if (type == QEvent::WindowActivate && !window_ && observing_ && watched->isWidgetType() &&
                static_cast<QWidget *>(watched)->isWindow()) {
