@@ -20,18 +20,18 @@ namespace {
 // the one the user raised last, which is the front-most in practice on every desktop.
 class ActivationOrder : public QObject {
 public:
-    ActivationOrder() : QObject(qApp)
+    ActivationOrder() : QObject(qApp) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
-            if (!focused)
-                return;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->windowHandle() == focused) {
-                    std::erase_if(recent_, [w](const QPointer<QWidget> &p) { return !p || p == w; });
-                    recent_.insert(recent_.begin(), w);
-                    return;
-                }
-        });
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow()) {
+                std::erase_if(recent_, [w](const QPointer<QWidget> &p) { return !p || p == w; });
+                recent_.insert(recent_.begin(), w);
+            }
+        }
+        return false;
     }
 
     // Every top-level window, most recently active first, the others after in Qt's order.
