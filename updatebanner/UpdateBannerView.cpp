@@ -106,9 +106,21 @@ private:
     QFont strong_, plain_;
 };
 
+// A push button of the small control size: as wide as its title needs, not the style's minimum.
+class SmallButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        const QSize full = QPushButton::sizeHint();
+        return {std::min(full.width(), fontMetrics().horizontalAdvance(text()) + 20), full.height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QPushButton *linkButton(const QString &title, QWidget *parent)
 {
-    auto *button = new QPushButton(title, parent);
+    auto *button = new SmallButton(title, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 2px; color: palette(link); }"));
@@ -157,8 +169,12 @@ public:
         notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         scroll->setWidget(notes);
         // As tall as the notes, up to the limit; longer notes scroll.
+        notes->ensurePolished();
         const int inner = popupWidth - 28 - scroll->verticalScrollBar()->sizeHint().width();
-        scroll->setFixedHeight(std::min(popupNotesHeight, notes->heightForWidth(inner)));
+        const int needed = notes->heightForWidth(inner) + 2 * scroll->frameWidth();
+        scroll->setFixedHeight(std::min(popupNotesHeight, needed));
+        if (needed <= popupNotesHeight)
+            scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         column->addWidget(scroll);
 
         auto *row = new QHBoxLayout;
@@ -230,6 +246,11 @@ QString UpdateBannerView::installTitle(const UpdateBanner::Offer &offer)
     return offer.stage == UpdateBannerStage::installing ? bannerText("Restart to Update") : bannerText("Install");
 }
 
+int UpdateBannerView::iconSize() const
+{
+    return QFontMetrics(font()).height() + 2;
+}
+
 QPushButton *UpdateBannerView::button(UpdateBannerAction action) const
 {
     const auto it = buttons_.find(action);
@@ -257,8 +278,9 @@ void UpdateBannerView::rebuild()
     if (!offer)
         return;
 
-    // Room for the icon, which paintEvent draws: it is decoration, not an element of its own.
-    layout_->addSpacing(QFontMetrics(font()).height());
+    // Room for the icon, which paintEvent draws: it is decoration, not an element of its own. Box
+    // layouts add no spacing beside a spacer, so the gap to the title is part of it.
+    layout_->addSpacing(iconSize() + layout_->spacing());
     title_ = new BannerTitle(*offer, this);
     title_->setObjectName(QStringLiteral("title"));
     layout_->addWidget(title_);
@@ -298,7 +320,7 @@ QPushButton *UpdateBannerView::makeButton(UpdateBannerAction action, const Updat
                 bannerText("Downloads the update, then restarts %@.", {offer.appName})};
     }();
 
-    QPushButton *b = action == UpdateBannerAction::whatsNew ? linkButton(look.title, this) : new QPushButton(look.title, this);
+    QPushButton *b = action == UpdateBannerAction::whatsNew ? linkButton(look.title, this) : new SmallButton(look.title, this);
     b->setObjectName(QLatin1String(look.name));
     b->setShortcut(QKeySequence(shortcutModifiers() | look.key));
     b->setToolTip(text(look.tooltip));
@@ -382,7 +404,7 @@ void UpdateBannerView::paintEvent(QPaintEvent *)
     divider.setAlphaF(0.15);
     p.fillRect(QRect(0, height() - 1, width(), 1), divider);
 
-    const int size = QFontMetrics(font()).height();
+    const int size = iconSize();
     const QRect icon(layout_->contentsMargins().left(), (height() - size) / 2, size, size);
     p.drawImage(icon, Symbols::image(QStringLiteral("arrow.down.circle"), icon.size() * devicePixelRatio(), secondary(palette())));
 }

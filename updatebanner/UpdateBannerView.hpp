@@ -39,6 +39,7 @@ protected:
 
 private:
     void rebuild();
+    int iconSize() const;
     QPushButton *makeButton(UpdateBannerAction action, const UpdateBanner::Offer &offer);
     void openNotes(const UpdateBanner::Offer &offer);
     void closeNotes();
