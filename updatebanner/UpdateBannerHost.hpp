@@ -1,19 +1,18 @@
 #pragma once
+#include "updatebanner/UpdateBannerView.hpp"
 #include "updatebanner/UpdateWindowCandidate.hpp"
 
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QWidget>
 #include <utility>
 #include <vector>
-
-class QWidget;
 
 namespace vorelo {
 
 class UpdateBanner;
-class UpdateBannerView;
 
 // Puts the update bar into one of the application's windows and takes it out again. A window with
 // a title bar carries it as the first row of its content (the window grows by the bar's height);
