@@ -10,3 +10,8 @@ if(VORELO_SANITIZE)
     add_compile_options(-O1)
   endif()
 endif()
+if(VORELO_FUZZ)
+  # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -127,6 +127,11 @@ QString fillPlaceholders(const QString &format, std::initializer_list<TextArg> a
     return fill(format, std::vector<TextArg>(args));
 }
 
+QString fillPlaceholders(const QString &format, const std::vector<TextArg> &args)
+{
+    return fill(format, args);
+}
+
 TextLocale textLocale()
 {
     State &s = state();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <initializer_list>
 #include <variant>
+#include <vector>
 
 namespace vorelo {
 
@@ -17,6 +18,7 @@ QString text(const char *key, std::initializer_list<TextArg> args = {});
 
 // Fills the placeholders of an already localized format the way text() does.
 QString fillPlaceholders(const QString &format, std::initializer_list<TextArg> args);
+QString fillPlaceholders(const QString &format, const std::vector<TextArg> &args);
 
 // The locale texts and formats follow; taken from the environment on first use.
 TextLocale textLocale();

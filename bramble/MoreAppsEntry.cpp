@@ -1,0 +1,73 @@
+#include "bramble/MoreAppsEntry.hpp"
+
+#include "bramble/MoreAppsHosts.hpp"
+#include "bramble/MoreAppsValidator.hpp"
+
+#include <QUrlQuery>
+
+namespace bramble {
+
+namespace {
+
+std::optional<QString> hostOf(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url.host(QUrl::FullyDecoded).toLower();
+}
+
+} // namespace
+
+bool MoreAppsEntry::isAppStore() const
+{
+    return hostOf(url) == MoreAppsHosts::appStore();
+}
+
+bool MoreAppsEntry::isMakerSite() const
+{
+    const auto host = hostOf(url);
+    const QString site = MoreAppsHosts::makerSite();
+    return host && (*host == site || *host == QStringLiteral("www.") + site);
+}
+
+QString MoreAppsEntry::localizedName(const QString &language) const
+{
+    if (localized) {
+        const auto it = localized->find(language);
+        if (it != localized->end() && it->second.name)
+            return *it->second.name;
+    }
+    return name;
+}
+
+QString MoreAppsEntry::localizedDetail(const QString &language) const
+{
+    if (localized) {
+        const auto it = localized->find(language);
+        if (it != localized->end() && it->second.detail)
+            return *it->second.detail;
+    }
+    return detail;
+}
+
+std::optional<QUrl> MoreAppsEntry::linkURL(const QString &utmSource) const
+{
+    QUrl link(url, QUrl::StrictMode);
+    if (!link.isValid())
+        return std::nullopt;
+    if (isMakerSite() && isValidCampaignTag(utmSource))
+        link.setQuery(QStringLiteral("utm_source=") + utmSource + QStringLiteral("&utm_medium=mac-app&utm_campaign=more-apps"),
+                      QUrl::StrictMode);
+    if (!link.isValid())
+        return std::nullopt;
+    return link;
+}
+
+bool MoreAppsEntry::isValidCampaignTag(const QString &tag)
+{
+    return !tag.isEmpty() && !tag.startsWith(u'-') && tag.size() <= 60
+        && !MoreAppsValidator::hasCharacterOutsideSlugSet(tag, U'-');
+}
+
+} // namespace bramble
