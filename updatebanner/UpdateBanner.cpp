@@ -22,6 +22,8 @@ UpdateBanner::UpdateBanner(Services services, QObject *parent) : QObject(parent)
         services_.badge = &applicationBadge();
     if (!services_.bundle)
         services_.bundle = &mainBundleInfo();
+    // Which window is in front is learnt as windows become active, from the start.
+    UpdateBannerHost::trackWindowOrder();
 }
 
 UpdateBanner::~UpdateBanner() = default;

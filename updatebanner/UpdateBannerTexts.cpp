@@ -1,22 +1,29 @@
 #include "updatebanner/UpdateBannerTexts.hpp"
 
+#include "bramble/localization/ModuleLocalization.hpp"
+
 namespace vorelo {
+
+namespace {
+
+const bramble::ModuleLocalization &module()
+{
+    static const bramble::ModuleLocalization localization(QStringLiteral("UpdateBanner_UpdateBanner.bundle"));
+    return localization;
+}
+
+// The bar keeps its language's table for the life of the process.
+const bramble::ResourceBundle &table()
+{
+    static const bramble::ResourceBundle bundle = module().localizationBundle(module().resolvedLanguage());
+    return bundle;
+}
+
+} // namespace
 
 QString bannerText(const char *key, std::initializer_list<QString> args)
 {
-    const QString format = QString::fromUtf8(key);
-    QString out;
-    auto next = args.begin();
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u'@') {
-            if (next != args.end())
-                out += *next++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
+    return bramble::ModuleLocalization::string(table(), key, args);
 }
 
 } // namespace vorelo
