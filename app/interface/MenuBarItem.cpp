@@ -1,5 +1,8 @@
 #include "app/interface/MenuBarItem.hpp"
 
+#include "app/interface/TrayBadge.hpp"
+#include "platform/badge/LauncherBadge.hpp"
+
 #include <QApplication>
 #include <QCursor>
 #include <QIcon>
@@ -31,9 +34,20 @@ MenuBarItem::~MenuBarItem() = default;
 void MenuBarItem::apply(const MenuBarLabel::Content &content)
 {
     const QColor color = QApplication::palette().color(QPalette::WindowText);
-    tray_->setIcon(QIcon(QPixmap::fromImage(MenuBarLabel::render(content, iconPixels, color))));
+    QImage icon = MenuBarLabel::render(content, iconPixels, color);
+    if (badge_)
+        if (const auto label = badge_->label())
+            drawTrayBadge(icon, *label);
+    tray_->setIcon(QIcon(QPixmap::fromImage(icon)));
     tray_->setToolTip(content.accessibilityLabel);
     ++renders_;
+}
+
+void MenuBarItem::setBadge(LauncherBadge *badge)
+{
+    badge_ = badge;
+    connect(badge, &LauncherBadge::labelChanged, this, [this] { apply(label_.current()); });
+    apply(label_.current());
 }
 
 bool MenuBarItem::isShownInTray() const

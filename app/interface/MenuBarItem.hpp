@@ -2,12 +2,14 @@
 #include "app/interface/MenuBarLabel.hpp"
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 
 class QSystemTrayIcon;
 
 namespace vorelo {
 
+class LauncherBadge;
 class ReminderModel;
 
 // The menu-bar item on a Linux desktop: a tray icon (StatusNotifierItem, or XEmbed where no watcher
@@ -24,6 +26,9 @@ public:
     // The icon's place on screen, or (when the tray does not tell) a small square at the pointer.
     QRect anchor() const;
 
+    // Draws the launcher badge's label on the icon too, from now on.
+    void setBadge(LauncherBadge *badge);
+
     // How many times the icon was drawn, so that idle cost stays visible in tests.
     int renders() const { return renders_; }
     QSystemTrayIcon &trayIcon() { return *tray_; }
@@ -36,6 +41,7 @@ private:
 
     MenuBarLabel label_;
     QSystemTrayIcon *tray_;
+    QPointer<LauncherBadge> badge_;
     int renders_ = 0;
 };
 
