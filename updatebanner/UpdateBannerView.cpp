@@ -306,17 +306,17 @@ QPushButton *UpdateBannerView::makeButton(UpdateBannerAction action, const Updat
     const Look look = [&]() -> Look {
         switch (action) {
         case UpdateBannerAction::whatsNew:
-            return {"whatsNew", bannerText("What’s New"), Qt::Key_N, "⌃⌥⌘N",
+            return {"whatsNew", bannerText("What’s New"), Qt::Key_N, QT_TRANSLATE_NOOP("Vorelo", "⌃⌥⌘N"),
                     bannerText("Shows what changed in version %@.", {offer.version})};
         case UpdateBannerAction::skip:
-            return {"skip", bannerText("Skip This Version"), Qt::Key_S, "⌃⌥⌘S",
+            return {"skip", bannerText("Skip This Version"), Qt::Key_S, QT_TRANSLATE_NOOP("Vorelo", "⌃⌥⌘S"),
                     bannerText("Won’t offer version %@ again. Later versions still show here.", {offer.version})};
         case UpdateBannerAction::later:
-            return {"later", bannerText("Later"), Qt::Key_L, "⌃⌥⌘L", bannerText("Hides this until the next check.")};
+            return {"later", bannerText("Later"), Qt::Key_L, QT_TRANSLATE_NOOP("Vorelo", "⌃⌥⌘L"), bannerText("Hides this until the next check.")};
         case UpdateBannerAction::install:
             break;
         }
-        return {"install", installTitle(offer), Qt::Key_I, "⌃⌥⌘I",
+        return {"install", installTitle(offer), Qt::Key_I, QT_TRANSLATE_NOOP("Vorelo", "⌃⌥⌘I"),
                 bannerText("Downloads the update, then restarts %@.", {offer.appName})};
     }();
 

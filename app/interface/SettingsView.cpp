@@ -229,6 +229,10 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
         if (links_.showAbout)
             links_.showAbout();
     });
+    link(text("Check for Updates…"), "updatesLink", {}, [this] {
+        if (links_.checkForUpdates)
+            links_.checkForUpdates();
+    });
     form->addStretch(1);
 
     setWidget(form_);

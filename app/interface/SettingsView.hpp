@@ -26,6 +26,8 @@ public:
         std::function<void(const QString &url)> openUrl;
         // Shows the About dialog.
         std::function<void()> showAbout;
+        // A software-update check on the user's behalf.
+        std::function<void()> checkForUpdates;
     };
 
     SettingsView(ReminderModel &model, Links links, QWidget *parent = nullptr);

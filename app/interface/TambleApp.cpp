@@ -16,7 +16,13 @@ TambleApp::TambleApp(std::unique_ptr<ReminderModel> model, Options options, QObj
     : QObject(parent), model_(std::move(model)), options_(std::move(options))
 {
     item_ = std::make_unique<MenuBarItem>(*model_);
+    if (options_.badge)
+        item_->setBadge(options_.badge);
     connect(item_.get(), &MenuBarItem::clicked, this, &TambleApp::togglePanel);
+
+    // The update task: background update checks run from launch.
+    if (options_.startUpdates)
+        QTimer::singleShot(0, this, [this] { options_.startUpdates(); });
 
     // The welcome task: a first launch opens the welcome window shortly after start.
     if (options_.showSetup) {
@@ -40,6 +46,7 @@ PanelWindow &TambleApp::panelWindow()
             links.showSetup = [this] { options_.showSetup(*model_); };
         links.openUrl = options_.openUrl;
         links.showAbout = [this] { showAbout(); };
+        links.checkForUpdates = options_.checkForUpdates;
         auto *panel = new PanelView(*model_, std::move(links));
         window_ = std::make_unique<PanelWindow>(panel);
         connect(panel, &PanelView::quitRequested, this, [] { QCoreApplication::quit(); });

@@ -5,6 +5,7 @@
 
 namespace vorelo {
 
+class LauncherBadge;
 class MenuBarItem;
 class PanelWindow;
 class ReminderModel;
@@ -21,6 +22,11 @@ public:
         std::function<void(const QString &url)> openUrl;
         // How long after launch the welcome window opens.
         int welcomeDelayMs = 600;
+        // Starts the software-update framework (at launch), and a check on the user's behalf.
+        std::function<void()> startUpdates;
+        std::function<void()> checkForUpdates;
+        // The launcher badge, also drawn on the tray icon.
+        LauncherBadge *badge = nullptr;
     };
 
     TambleApp(std::unique_ptr<ReminderModel> model, Options options, QObject *parent = nullptr);

@@ -10,6 +10,7 @@
 #include "app/interface/SingleInstance.hpp"
 #include "app/interface/TambleApp.hpp"
 #include "kit/IcuCalendar.hpp"
+#include "platform/badge/unity/UnityLauncherBadge.hpp"
 #include "platform/bundleinfo/BundleInfo.hpp"
 #include "platform/clock/Clock.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
@@ -19,6 +20,7 @@
 #include "platform/session/linux/LinuxSessionEvents.hpp"
 #include "platform/session/termination/QuitOnSignals.hpp"
 #include "platform/widgetcenter/dbus/DBusWidgetCenter.hpp"
+#include "updatebanner/Updater.hpp"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -85,7 +87,14 @@ int main(int argc, char **argv)
     services.widgetCenter = std::make_unique<DBusWidgetCenter>(bus);
     services.sessionEvents = LinuxSessionEvents::forThisSession();
 
+    // Docks and task managers show the update bar's badge on Vorelo's launcher; the tray icon too.
+    UnityLauncherBadge launcherBadge(bus, appId);
+    setApplicationBadge(&launcherBadge);
+
     TambleApp::Options options;
+    options.badge = &launcherBadge;
+    options.startUpdates = [] { Updater::shared(); };
+    options.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
     options.openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
     options.showSetup = [](ReminderModel &model) { model.windows().showSetup(model); };
     TambleApp tamble(std::make_unique<ReminderModel>(std::move(services)), std::move(options));

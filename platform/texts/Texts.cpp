@@ -114,8 +114,8 @@ QString text(const char *key, std::initializer_list<TextArg> args)
         State &s = state();
         std::lock_guard lock(s.mutex);
         const TextLocale locale = s.current();
-        if (locale.language != u"en")
-            format = translate(s.load(locale.language), key);
+        // English has a table too: Linux wording for keys that name another desktop's places and keys.
+        format = translate(s.load(locale.language), key);
     }
     if (format.isEmpty())
         format = QString::fromUtf8(key);

@@ -198,8 +198,9 @@ TEST(SettingsView, ButtonsAndLinks)
     s.eyeBreaks = s.escalate = true;
     f.storeSettings(s);
     QStringList opened;
-    int setups = 0, abouts = 0;
-    SettingsView view(f.model(), {[&] { ++setups; }, [&](const QString &url) { opened << url; }, [&] { ++abouts; }});
+    int setups = 0, abouts = 0, checks = 0;
+    SettingsView view(f.model(), {[&] { ++setups; }, [&](const QString &url) { opened << url; }, [&] { ++abouts; },
+                                  [&] { ++checks; }});
 
     child<QPushButton>(view, "tryEyeBreak")->click();
     ASSERT_EQ(f.windows->count("showEyeBreak"), 1);
@@ -213,8 +214,11 @@ TEST(SettingsView, ButtonsAndLinks)
     child<QPushButton>(view, "setupLink")->click();
     child<QPushButton>(view, "supportLink")->click();
     child<QPushButton>(view, "aboutLink")->click();
+    child<QPushButton>(view, "updatesLink")->click();
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(abouts, 1);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(child<QPushButton>(view, "updatesLink")->text(), QStringLiteral("Check for Updates…"));
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://" VORELO_SITE_HOST "/mac-apps/vorelo/support.html")});
     EXPECT_EQ(child<QPushButton>(view, "supportLink")->accessibleDescription(),
               QStringLiteral("Opens the Vorelo support page in your browser"));

@@ -3,6 +3,7 @@
 #include "app/interface/tests/InterfaceFixture.hpp"
 #include "tests/support/WaitFor.hpp"
 
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace vorelo::testing {
@@ -40,6 +41,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, WelcomeTask,
                                            WelcomeCase{"onboarded", true, false, 0},
                                            WelcomeCase{"storedSettingsCountAsOnboarded", false, true, 0}),
                          [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST(TambleApp, UpdatesStartAtLaunchAndTheSettingsLinkChecks)
+{
+    InterfaceFixture f;
+    int starts = 0, checks = 0;
+    TambleApp::Options options;
+    options.startUpdates = [&] { ++starts; };
+    options.checkForUpdates = [&] { ++checks; };
+    TambleApp app(f.takeModel(), options);
+    EXPECT_EQ(starts, 0) << "the update task runs once the event loop does";
+    EXPECT_TRUE(waitFor([&] { return starts == 1; }));
+    app.panelWindow().findChild<QPushButton *>(QStringLiteral("updatesLink"))->click();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(starts, 1);
+}
 
 TEST(TambleApp, WithoutATrayThePanelOpensAsAWindow)
 {
