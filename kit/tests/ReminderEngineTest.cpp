@@ -1,8 +1,10 @@
+#include "kit/IcuCalendar.hpp"
 #include "kit/ReminderEngine.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using tamble::Date;
@@ -220,6 +222,48 @@ TEST(ReminderEngine, UpdateReArmsOnlyWhatChanged)
         const bool deskChanged = next.deskMode != start.deskMode;
         EXPECT_EQ(e.unansweredPrompts, deskChanged ? 0 : 2);
         EXPECT_EQ(e.phase, deskChanged ? Phase::sitting : Phase::standing);
+    }
+}
+
+TEST(ReminderEngine, UpdateArmsTheReminderWhenNothingIsScheduledUnlessPausedOrOff)
+{
+    const tamble::IcuCalendar calendar{"America/New_York", "en_US"};
+    struct Case {
+        const char *name;
+        std::function<void(ReminderSettings &)> change;
+        std::function<void(ReminderEngine &)> reach; // from t until the update at t + 100
+        std::optional<Date> nextDue;
+        std::optional<Date> nextEyeDue;
+    };
+    const Case cases[] = {
+        {"away: eye breaks wait for the return", [](ReminderSettings &) {},
+         [](ReminderEngine &e) { e.wentAway(t + 50); }, t + 100 + 2700, std::nullopt},
+        {"away while standing: the interval of the phase", [](ReminderSettings &s) { s.deskMode = true; },
+         [](ReminderEngine &e) { e.stoodUp(t); e.wentAway(t + 50); }, t + 100 + 900, std::nullopt},
+        {"outside work hours", [](ReminderSettings &s) { s.workHoursOnly = true; s.endHour = s.startHour; },
+         [&](ReminderEngine &e) { e.tick(t + 50, 0, false, calendar); }, t + 100 + 2700, t + 100 + 1200},
+        {"a timed pause ending at the update", [](ReminderSettings &) {},
+         [](ReminderEngine &e) { e.pause(t + 100, t); }, t + 100 + 2700, t + 100 + 1200},
+        {"a timed pause still running", [](ReminderSettings &) {},
+         [](ReminderEngine &e) { e.pause(t + 100.5, t); }, std::nullopt, std::nullopt},
+        {"a Focus pause", [](ReminderSettings &) {},
+         [](ReminderEngine &e) { e.setFocusPaused(true, t); }, std::nullopt, std::nullopt},
+        {"disabled", [](ReminderSettings &s) { s.enabled = false; }, [](ReminderEngine &) {}, std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReminderSettings start;
+        start.eyeBreaks = true;
+        c.change(start);
+        ReminderEngine e(start, t);
+        c.reach(e);
+        ASSERT_FALSE(e.nextDue);
+        ASSERT_FALSE(e.nextEyeDue);
+        ReminderSettings goal = start; // a change that by itself re-arms nothing
+        goal.dailyGoal += 1;
+        e.update(goal, t + 100);
+        EXPECT_EQ(e.nextDue, c.nextDue);
+        EXPECT_EQ(e.nextEyeDue, c.nextEyeDue);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using tamble::Date;
@@ -327,6 +328,82 @@ TEST(ReminderEngineTick, TimedPauseEndsInsideTheTick)
     EXPECT_EQ(e.unansweredPrompts, 0);
     EXPECT_TRUE(e.wasIdle());
     EXPECT_EQ(e.tick(t + 501, 0, false, newYork), Tick::idleBreak());
+}
+
+TEST(ReminderEngineTick, ATimedPauseEndsAtExactlyItsEnd)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ReminderSettings &)> change;
+        std::function<void(ReminderEngine &)> before; // at t, before the pause
+    };
+    const Case cases[] = {
+        {"two reminders unanswered, the last one snoozed", [](ReminderSettings &) {},
+         [](ReminderEngine &e) { e.unansweredPrompts = 2; e.snooze(t, 10); }},
+        {"standing at a desk", [](ReminderSettings &s) { s.deskMode = true; }, [](ReminderEngine &e) { e.stoodUp(t); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReminderEngine e(with([&](auto &s) { s.eyeBreaks = true; c.change(s); }), t);
+        c.before(e);
+        e.pause(t + 100, t);
+        EXPECT_EQ(e.tick(t + 99.5, 0, false, newYork), Tick::nothing());
+        EXPECT_TRUE(e.pausedUntil);
+
+        EXPECT_EQ(e.tick(t + 100, 0, false, newYork), Tick::nothing());
+        EXPECT_FALSE(e.pausedUntil);
+        EXPECT_EQ(e.nextDue, t + 100 + 2700) << "a fresh sitting period from the pause's end";
+        EXPECT_EQ(e.nextEyeDue, t + 100 + 1200);
+        EXPECT_EQ(e.unansweredPrompts, 0);
+        EXPECT_FALSE(e.snoozedLast());
+        EXPECT_EQ(e.phase, ReminderEngine::Phase::sitting);
+        EXPECT_EQ(Ticker{}(e, 101, 2800), (std::vector<Seen>{eye(1300), eye(2500), stand(2800)}));
+    }
+}
+
+TEST(ReminderEngineTick, ABreakOrAReturnDuringAPauseSchedulesNothingUntilItEnds)
+{
+    struct Pause {
+        const char *name;
+        std::function<void(ReminderEngine &)> start; // at t
+        std::function<void(ReminderEngine &)> end;   // at t + 600
+    };
+    const Pause pauses[] = {
+        {"timed", [](ReminderEngine &e) { e.pause(t + 600, t); }, [](ReminderEngine &e) { e.tick(t + 600, 0, false, newYork); }},
+        {"until resumed", [](ReminderEngine &e) { e.pause(std::nullopt, t); }, [](ReminderEngine &e) { e.resume(t + 600); }},
+        {"Focus", [](ReminderEngine &e) { e.setFocusPaused(true, t); }, [](ReminderEngine &e) { e.setFocusPaused(false, t + 600); }},
+    };
+    struct Act {
+        const char *name;
+        bool awayBeforeThePause;
+        std::function<void(ReminderEngine &)> act; // within the pause
+    };
+    const Act acts[] = {
+        {"a break", false, [](ReminderEngine &e) { e.tookBreak(t + 200); }},
+        {"back from away", false, [](ReminderEngine &e) { e.wentAway(t + 100); e.cameBack(t + 200); }},
+        {"away before the pause, back during it", true, [](ReminderEngine &e) { e.cameBack(t + 200); }},
+    };
+    for (const Pause &p : pauses) {
+        for (const Act &a : acts) {
+            SCOPED_TRACE(std::string(p.name) + ", " + a.name);
+            ReminderEngine e(with([](auto &s) { s.eyeBreaks = true; s.deskMode = true; }), t);
+            e.stoodUp(t);
+            e.unansweredPrompts = 2;
+            if (a.awayBeforeThePause)
+                e.wentAway(t);
+            p.start(e);
+            a.act(e);
+            EXPECT_FALSE(e.nextDue);
+            EXPECT_FALSE(e.nextEyeDue);
+            EXPECT_EQ(e.unansweredPrompts, 0) << "still an answer";
+            EXPECT_EQ(e.phase, ReminderEngine::Phase::sitting);
+            EXPECT_EQ(Ticker{}(e, 201, 599), std::vector<Seen>{});
+            EXPECT_FALSE(e.nextDue);
+            p.end(e);
+            EXPECT_EQ(e.nextDue, t + 600 + 2700);
+            EXPECT_EQ(e.nextEyeDue, t + 600 + 1200);
+        }
+    }
 }
 
 TEST(ReminderEngineTick, PauseInThePastRestartsAtTheNextTick)

@@ -118,6 +118,33 @@ TEST_F(ModelActions, PauseResumeAndFocusCloseOnlyThePromptAndEyePanelAndPublishA
     }
 }
 
+TEST_F(ModelActions, ABreakOrAReturnDuringAPauseSchedulesNothingUntilItEnds)
+{
+    const struct {
+        const char *name;
+        std::function<void()> act;
+    } cases[] = {
+        {"a guided break", [this] { model->startBreak(); windows->breakDone(true, 60); }},
+        {"back from a locked screen", [this] { session->lock(); clock.advance(600); session->unlock(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        standard.values.clear();
+        make();
+        model->pause(30);
+        const tamble::Date end = *model->engine().pausedUntil;
+        clock.advance(60);
+        c.act();
+        EXPECT_EQ(today().breaks, 1) << "still counted as a break";
+        EXPECT_FALSE(model->engine().nextDue);
+        EXPECT_TRUE(model->isPaused());
+        runFor(int(end - clock.now()) - 1);
+        EXPECT_FALSE(model->engine().nextDue);
+        runFor(1);
+        EXPECT_EQ(model->engine().nextDue, end + 2700);
+    }
+}
+
 // Dates in New York: Saturday 2025-03-08 22:00 EST, before the clocks go forward at 02:00.
 constexpr double saturdayTenPm = 763182000;
 
