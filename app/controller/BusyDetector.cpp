@@ -6,11 +6,16 @@
 #include "platform/microphone/alsa/AlsaMicrophoneProbe.hpp"
 #include "platform/texts/Texts.hpp"
 #include "platform/windows/qt/QtScreenSizes.hpp"
+#include "platform/desktop/DesktopSession.hpp"
+#include "platform/windows/gnome/GnomeIdleInhibitors.hpp"
+#include "platform/windows/kwin/KWinWindowSystem.hpp"
+#include "platform/windows/wlroots/ForeignToplevelWindowSystem.hpp"
 #include "platform/windows/x11/X11WindowSystem.hpp"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimeZone>
@@ -80,7 +85,27 @@ std::unique_ptr<BusyDetector> BusyDetector::forSession(Defaults &standard)
     Probes p;
     p.camera = std::make_unique<V4lCameraProbe>();
     p.microphone = std::make_unique<AlsaMicrophoneProbe>();
-    p.windows = std::make_unique<X11WindowSystem>();
+    const QString appId = QGuiApplication::desktopFileName();
+    switch (sessionBackends().fullScreen) {
+    case FullScreenSource::x11WindowList:
+        p.windows = std::make_unique<X11WindowSystem>();
+        break;
+    case FullScreenSource::kwinScript:
+        if (auto kwin = std::make_unique<KWinWindowSystem>(QDBusConnection::sessionBus()); kwin->isAvailable())
+            p.windows = std::move(kwin);
+        break;
+    case FullScreenSource::wlrForeignToplevel:
+        if (auto wlr = std::make_unique<ForeignToplevelWindowSystem>(appId, ::getpid()); wlr->isAvailable())
+            p.windows = std::move(wlr);
+        break;
+    case FullScreenSource::gnomeInhibitors:
+        p.inhibitors = std::make_unique<GnomeIdleInhibitors>(QDBusConnection::sessionBus(), appId);
+        break;
+    case FullScreenSource::none:
+        break;
+    }
+    if (!p.windows && !p.inhibitors)
+        qInfo("This desktop tells nothing of its windows; full-screen programs do not hold reminders.");
     p.screenSizes = qtScreenSizes;
     p.events = std::make_unique<ICalEventStore>(standard, chooseCalendarSources,
                                                 QTimeZone::systemTimeZoneId().toStdString());
@@ -146,17 +171,19 @@ bool BusyDetector::isMicrophoneInUse()
 
 bool BusyDetector::isFrontmostAppFullScreen()
 {
-    if (!probes_.windows)
-        return false;
-    return guarded([&] {
+    const bool windowCovers = probes_.windows && guarded([&] {
         const auto app = probes_.windows->frontmostApplication();
         if (!app || app->isDesktop || app->pid == probes_.ownPid)
             return false;
-        const auto sizes = probes_.screenSizes ? probes_.screenSizes() : std::vector<QSizeF>();
+        // Sizes in the window list's own units where it has them (a compositor's logical pixels).
+        auto sizes = probes_.windows->screenSizes();
+        if (!sizes)
+            sizes = probes_.screenSizes ? probes_.screenSizes() : std::vector<QSizeF>();
         const auto windows = probes_.windows->onScreenWindows();
         return std::any_of(windows.begin(), windows.end(),
-                           [&](const WindowInfo &w) { return windowCoversScreen(w, app->pid, sizes); });
+                           [&](const WindowInfo &w) { return windowCoversScreen(w, app->pid, *sizes); });
     });
+    return windowCovers || (probes_.inhibitors && guarded([&] { return probes_.inhibitors->heldByAnotherProgram(); }));
 }
 
 bool BusyDetector::windowCoversScreen(const WindowInfo &entry, qint64 pid, const std::vector<QSizeF> &screenSizes)

@@ -27,7 +27,11 @@ public:
         std::unique_ptr<CameraProbe> camera;
         std::unique_ptr<MicrophoneProbe> microphone;
         std::unique_ptr<WindowSystem> windows;
+        // The application's screens, for window systems without sizes of their own.
         std::function<std::vector<QSizeF>()> screenSizes;
+        // Where the desktop tells nothing of its windows: another program's idle inhibitor counts as
+        // full screen.
+        std::unique_ptr<IdleInhibitors> inhibitors;
         std::unique_ptr<EventStore> events;
         // This process: its windows never count as someone else's full screen.
         qint64 ownPid = 0;
@@ -43,9 +47,10 @@ public:
     BusyDetector(const BusyDetector &) = delete;
     BusyDetector &operator=(const BusyDetector &) = delete;
 
-    // The detector of this session: /proc, /dev and ALSA for camera and microphone, the X11 window
-    // list and Qt's screens, and the calendar files chosen by the user (remembered in `standard`,
-    // which must outlive the detector).
+    // The detector of this session: /proc, /dev and ALSA for camera and microphone, the window list
+    // the desktop offers (X11, KWin, wlroots; GNOME's idle inhibitors on Wayland) with Qt's screens,
+    // and the calendar files chosen by the user (remembered in `standard`, which must outlive the
+    // detector).
     static std::unique_ptr<BusyDetector> forSession(Defaults &standard);
 
     // The localized reason, or none when the user is free.

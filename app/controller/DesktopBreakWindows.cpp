@@ -10,6 +10,7 @@
 #include "app/controller/QtTimerSource.hpp"
 #include "app/controller/ReminderModel.hpp"
 #include "app/controller/RoutineTexts.hpp"
+#include "platform/desktop/DesktopSession.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QFrame>
@@ -171,12 +172,18 @@ void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, A
         window->setAttribute(Qt::WA_TranslucentBackground);
         window->onEscape = skip;
         host(window, new OverlayView(message, wrap(onBreak), wrap(onStoodUp), skip, window));
+        // The title tells the window manager which window this is; it is never shown.
+        window->setWindowTitle(message);
         window->setScreen(screen);
         window->setGeometry(screen->geometry());
         overlays_.append(window);
         window->setWindowOpacity(0);
         keepAboveOnAllDesktops(*window);
-        window->show();
+        // A Wayland client cannot place itself: it asks for full screen on the screen's output.
+        if (sessionBackends().overlaysAskFullScreen)
+            window->showFullScreen();
+        else
+            window->show();
         window->raise();
         auto *fade = new QPropertyAnimation(window, "windowOpacity", window);
         fade->setDuration(fadeInMs);
@@ -212,7 +219,7 @@ void DesktopBreakWindows::showPrompt(const QString &title, const QString &messag
                                 run();
                         }});
     }
-    QFrame *panel = quietPanel(QString());
+    QFrame *panel = quietPanel(title);
     auto *view = new PromptView(title, message, wrapped, panel);
     showInCorner(panel, view, 320, 120);
     prompt_ = panel;

@@ -5,7 +5,8 @@ class QWidget;
 namespace vorelo {
 
 // Asks the window manager to keep a top-level window above normal windows and on every virtual
-// desktop. Call after the window flags are set and before the first show; a no-op off X11.
+// desktop, where it is now (KWin places Wayland windows itself otherwise). Call after the window
+// flags, title and position are set and before the first show.
 void keepAboveOnAllDesktops(QWidget &window);
 
 } // namespace vorelo

@@ -10,8 +10,8 @@ public:
     virtual double secondsSinceLastInput() = 0;
 };
 
-// The backend for this session: the X server's MIT-SCREEN-SAVER counter, GNOME's Mutter idle
-// monitor on Wayland, or (with neither) always 0 after one log line.
+// The backend for this session: the X server's MIT-SCREEN-SAVER counter; on Wayland GNOME's Mutter
+// idle monitor or the compositor's idle notifications; with none of them always 0 after one log line.
 std::unique_ptr<IdleTime> makeSystemIdleTime();
 
 // Used when no idle source is available: the user never counts as idle.

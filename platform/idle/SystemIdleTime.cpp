@@ -1,5 +1,7 @@
+#include "platform/desktop/DesktopSession.hpp"
 #include "platform/idle/IdleTime.hpp"
 #include "platform/idle/mutter/MutterIdleTime.hpp"
+#include "platform/idle/wayland/WaylandIdleTime.hpp"
 #include "platform/idle/x11/XcbIdleTime.hpp"
 
 #include <QDebug>
@@ -8,16 +10,23 @@ namespace vorelo {
 
 std::unique_ptr<IdleTime> makeSystemIdleTime()
 {
-    // Under Wayland, X clients see only the idle time of XWayland's own clients.
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (!wayland && !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        auto x = std::make_unique<XcbIdleTime>();
-        if (x->isAvailable())
+    switch (sessionBackends().idle) {
+    case IdleSource::x11ScreenSaver:
+        if (auto x = std::make_unique<XcbIdleTime>(); x->isAvailable())
             return x;
+        break;
+    case IdleSource::mutterIdleMonitor:
+        if (auto mutter = std::make_unique<MutterIdleTime>(QDBusConnection::sessionBus()); mutter->isAvailable())
+            return mutter;
+        break;
+    case IdleSource::extIdleNotify:
+    case IdleSource::kdeIdle:
+        if (auto wayland = std::make_unique<WaylandIdleTime>(); wayland->isAvailable())
+            return wayland;
+        break;
+    case IdleSource::none:
+        break;
     }
-    auto mutter = std::make_unique<MutterIdleTime>(QDBusConnection::sessionBus());
-    if (mutter->isAvailable())
-        return mutter;
     qInfo("No idle-time source in this session; time away from the keyboard is not counted as a break.");
     return std::make_unique<NoIdleTime>();
 }

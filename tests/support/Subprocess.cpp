@@ -21,9 +21,17 @@ Subprocess::Subprocess(std::vector<std::string> argv, std::vector<std::string> e
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
+    // An extra variable replaces an inherited one of the same name (getenv finds the first).
+    const auto nameOf = [](const std::string &e) { return e.substr(0, e.find('=')); };
     std::vector<std::string> env;
-    for (char **e = environ; *e; ++e)
-        env.emplace_back(*e);
+    for (char **e = environ; *e; ++e) {
+        const std::string entry(*e);
+        bool replaced = false;
+        for (const auto &x : extraEnv)
+            replaced = replaced || nameOf(x) == nameOf(entry);
+        if (!replaced)
+            env.push_back(entry);
+    }
     for (auto &e : extraEnv)
         env.push_back(e);
     pid_ = fork();

@@ -11,6 +11,7 @@ namespace vorelo::testing {
 // SIGKILL) when the object goes.
 class Subprocess {
 public:
+    // extraEnv: "NAME=value" entries, each replacing the inherited variable of that name.
     explicit Subprocess(std::vector<std::string> argv, std::vector<std::string> extraEnv = {});
     ~Subprocess();
     Subprocess(const Subprocess &) = delete;

@@ -1,5 +1,6 @@
 #include "widget/host/DesktopWindow.hpp"
 
+#include "platform/stacking/WindowStacking.hpp"
 #include "platform/texts/Texts.hpp"
 #include "widget/TodayWidget.hpp"
 #include "widget/TodayWidgetView.hpp"
@@ -10,6 +11,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -60,8 +62,9 @@ DesktopWindow::DesktopWindow(WidgetFamily family, const Clock &clock, QWidget *p
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
+    // A Wayland compositor always blends; on X11 only a compositing manager does.
     auto *c = x11Connection();
-    if (c && compositing(c)) {
+    if (QGuiApplication::platformName() == QLatin1String("wayland") || (c && compositing(c))) {
         setAttribute(Qt::WA_TranslucentBackground);
     } else {
         // Without a compositor the corners are cut instead of blended.
@@ -101,24 +104,9 @@ void DesktopWindow::present()
 
 void DesktopWindow::applyDesktopHints()
 {
-    auto *c = x11Connection();
-    if (!c)
-        return;
-    // Set on the window before it is mapped, which the window manager reads when it takes it;
-    // Qt adds its own states to these rather than replacing them.
-    const auto window = xcb_window_t(winId());
-    const xcb_atom_t states[] = {
-        internAtom(c, "_NET_WM_STATE_BELOW"),
-        internAtom(c, "_NET_WM_STATE_STICKY"),
-        internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-        internAtom(c, "_NET_WM_STATE_SKIP_PAGER"),
-    };
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, internAtom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        uint32_t(std::size(states)), states);
-    const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, internAtom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32,
-                        1, &allDesktops);
-    xcb_flush(c);
+    winId(); // the native window, which the window manager is told about before it is mapped
+    if (QWindow *handle = windowHandle())
+        keepOnAllDesktops(*handle, Stacking::below, pos());
 }
 
 } // namespace vorelo

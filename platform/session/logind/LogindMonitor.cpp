@@ -66,6 +66,9 @@ void LogindMonitor::onPropertiesChanged(const QString &interface, const QVariant
     const auto it = changed.constFind(QStringLiteral("LockedHint"));
     if (it != changed.cend() && it->typeId() == QMetaType::Bool)
         emit lockChanged(it->toBool());
+    const auto idle = changed.constFind(QStringLiteral("IdleHint"));
+    if (idle != changed.cend() && idle->typeId() == QMetaType::Bool)
+        emit idleHintChanged(idle->toBool());
 }
 
 } // namespace vorelo

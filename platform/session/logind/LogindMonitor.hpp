@@ -4,8 +4,9 @@
 
 namespace vorelo {
 
-// logind on the system bus: PrepareForSleep of the manager, and the lock state of our session
-// (its Lock/Unlock requests and its LockedHint property).
+// logind on the system bus: PrepareForSleep of the manager, and of our session the lock state (its
+// Lock/Unlock requests and its LockedHint property) and the idle hint that the desktop sets when it
+// blanks the screens for inactivity.
 class LogindMonitor : public QObject {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
 signals:
     void prepareForSleep(bool start);
     void lockChanged(bool locked);
+    void idleHintChanged(bool idle);
     void sessionResolved();
 
 private slots:

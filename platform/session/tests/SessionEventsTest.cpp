@@ -59,9 +59,10 @@ protected:
         QDBusConnection::disconnectFromBus("session-client");
         QDBusConnection::disconnectFromBus("fake-desktop");
     }
-    void start(QString sessionId = "2")
+    void start(QString sessionId = "2", std::optional<ScreenPowerSource> screens = std::nullopt)
     {
-        LinuxSessionEvents::Options options{sessionId, 4242, {}, false, 2000};
+        LinuxSessionEvents::Options options{sessionId, 4242, {}, screens.has_value(), 2000,
+                                            screens.value_or(ScreenPowerSource::dpms), {}};
         events = std::make_unique<LinuxSessionEvents>(client, client, options);
         for (auto signal : {&SessionEvents::willSleep, &SessionEvents::didWake, &SessionEvents::screensDidSleep,
                             &SessionEvents::screensDidWake, &SessionEvents::screenLocked, &SessionEvents::screenUnlocked}) {
@@ -136,6 +137,16 @@ TEST_F(SessionEventsTest, SignalsFromAnotherSenderAreIgnored)
     waitFor([] { return false; }, 100);
     EXPECT_EQ(seen.size(), 1);
     QDBusConnection::disconnectFromBus("impostor");
+}
+
+TEST_F(SessionEventsTest, LogindsIdleHintIsTheScreensWhereNothingElseTells)
+{
+    start("2", ScreenPowerSource::logindIdleHint);
+    const QString session = "org.freedesktop.login1.Session";
+    for (bool idle : {true, true, false})
+        send(service, sessionPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+             {session, QVariantMap{{"IdleHint", idle}}, QStringList{}});
+    EXPECT_TRUE(seenExactly({&SessionEvents::screensDidSleep, &SessionEvents::screensDidWake}));
 }
 
 // Sets the X server's DPMS level as a power manager would.

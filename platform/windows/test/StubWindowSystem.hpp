@@ -12,9 +12,18 @@ public:
         ++listReads;
         return windows;
     }
+    std::optional<std::vector<QSizeF>> screenSizes() override { return sizes; }
     std::optional<FrontmostApplication> frontmost;
     std::vector<WindowInfo> windows;
+    std::optional<std::vector<QSizeF>> sizes;
     int listReads = 0;
+};
+
+// Answers what the test set.
+class StubIdleInhibitors : public IdleInhibitors {
+public:
+    bool heldByAnotherProgram() override { return held; }
+    bool held = false;
 };
 
 } // namespace vorelo

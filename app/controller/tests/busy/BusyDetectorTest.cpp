@@ -185,6 +185,33 @@ TEST(BusyDetector, FullScreenCountsOnlyForTheFrontmostOtherApplication)
     }
 }
 
+TEST(BusyDetector, ACompositorsOwnScreenSizesComeBeforeTheApplications)
+{
+    // A compositor reports logical sizes; the application's screens (1920 x 1080, 2560 x 1440) are
+    // then not the measure.
+    Fixture f;
+    f.windows->frontmost = FrontmostApplication{kPlayerPid, false};
+    f.windows->windows = {WindowInfo{kPlayerPid, 0, QSizeF(1280, 720)}};
+    EXPECT_FALSE(f.detector->isFrontmostAppFullScreen());
+    f.windows->sizes = std::vector<QSizeF>{QSizeF(1280, 720)};
+    EXPECT_TRUE(f.detector->isFrontmostAppFullScreen());
+    f.windows->windows = {WindowInfo{kPlayerPid, 0, QSizeF(1920, 1080)}};
+    EXPECT_FALSE(f.detector->isFrontmostAppFullScreen());
+}
+
+TEST(BusyDetector, AnotherProgramsIdleInhibitorCountsAsFullScreenWhereNoWindowsAreTold)
+{
+    for (bool held : {false, true}) {
+        BusyDetector::Probes p;
+        auto *inhibitors = new StubIdleInhibitors;
+        inhibitors->held = held;
+        p.inhibitors.reset(inhibitors);
+        BusyDetector detector(std::move(p));
+        EXPECT_EQ(detector.isFrontmostAppFullScreen(), held);
+        EXPECT_EQ(detector.busyReason(holds(true, false), kNow).has_value(), held);
+    }
+}
+
 TEST(BusyDetector, CalendarEventCountsFromItsStartUntilBeforeItsEnd)
 {
     struct Case {

@@ -1,0 +1,112 @@
+#include "platform/idle/mutter/MutterIdleTime.hpp"
+#include "platform/idle/wayland/WaylandIdleTime.hpp"
+#include "tests/support/HeadlessCompositor.hpp"
+#include "tests/support/WaitFor.hpp"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <chrono>
+#include <gtest/gtest.h>
+
+using namespace vorelo;
+using namespace vorelo::testing;
+using Kind = HeadlessCompositor::Kind;
+using Protocol = WaylandIdleTime::Protocol;
+
+namespace {
+
+constexpr int noticeMs = 1000;
+
+// Input from the compositor's own fake-input or virtual-keyboard protocol.
+bool sendInput(HeadlessCompositor &compositor)
+{
+    std::vector<std::string> argv = compositor.name() == std::string("sway")
+                                        ? std::vector<std::string>{"wtype", "-k", "Shift_L"}
+                                        : std::vector<std::string>{VORELO_WAYLAND_TEST_CLIENT, "kde-fake-pointer"};
+    Subprocess input(argv, compositor.clientEnvironment());
+    return input.stop(0) == 0;
+}
+
+struct Case {
+    Kind kind;
+    Protocol protocol;
+};
+
+class WaylandIdleTimeTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WaylandIdleTimeTest, CountsFromTheLastInputAndDropsToZeroOnInput)
+{
+    HeadlessCompositor compositor(GetParam().kind);
+    if (!compositor.started())
+        GTEST_SKIP() << compositor.whyNot();
+    if (compositor.name() == std::string("sway") && !haveProgram("wtype"))
+        GTEST_SKIP() << "wtype is not installed";
+    WaylandIdleTime idle(QByteArray::fromStdString(compositor.socket()), noticeMs, GetParam().protocol);
+    if (!idle.isAvailable())
+        GTEST_SKIP() << compositor.name() << " does not offer this idle protocol";
+
+    // Once the compositor says "idle", the count starts from the last input, not from the notice.
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() > 0; }, 10000));
+    const double first = idle.secondsSinceLastInput();
+    EXPECT_GE(first, noticeMs / 1000.0);
+    EXPECT_LT(first, noticeMs / 1000.0 + 2);
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= first + 0.5; }, 5000));
+
+    // After input the count starts again from it: 0 at first, then from the next idle notice on
+    // never more than the time since the input (a slow test may see only the latter).
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(sendInput(compositor));
+    const auto sinceInput = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(); };
+    EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() <= sinceInput(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() > 0; }, 10000)) << "idle again after the notice time";
+    EXPECT_LE(idle.secondsSinceLastInput(), sinceInput());
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandIdleTimeTest,
+                         ::testing::Values(Case{Kind::sway, Protocol::extIdleNotify}, Case{Kind::sway, Protocol::kdeIdle},
+                                           Case{Kind::kwin, Protocol::extIdleNotify}, Case{Kind::kwin, Protocol::kdeIdle}),
+                         [](const ::testing::TestParamInfo<Case> &c) {
+                             const char *kind = c.param.kind == Kind::sway ? "Sway" : "KWin";
+                             const char *protocol = c.param.protocol == Protocol::extIdleNotify ? "ExtIdleNotify" : "KdeIdle";
+                             return std::string(kind) + protocol;
+                         });
+
+TEST(WaylandIdleTime, NoCompositorMeansUnavailableAndZero)
+{
+    WaylandIdleTime idle("/nonexistent/wayland-socket");
+    EXPECT_FALSE(idle.isAvailable());
+    EXPECT_EQ(idle.secondsSinceLastInput(), 0);
+}
+
+// GNOME: Mutter's idle monitor, driven through Mutter's remote-desktop interface.
+TEST(MutterIdleTime, RealMutterCountsIdleAndRemoteDesktopInputResetsIt)
+{
+    HeadlessCompositor mutter(Kind::mutter);
+    if (!mutter.started())
+        GTEST_SKIP() << mutter.whyNot();
+    auto bus = QDBusConnection::connectToBus(QString::fromStdString(mutter.busAddress()), "mutter-idle");
+    MutterIdleTime idle(bus, 2000);
+    ASSERT_TRUE(waitFor([&] { return idle.isAvailable(); }, 10000)) << mutter.log();
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= 1; }, 10000));
+
+    const QDBusReply<QDBusObjectPath> session = bus.call(QDBusMessage::createMethodCall(
+        "org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop",
+        "CreateSession"));
+    if (!session.isValid())
+        GTEST_SKIP() << "Mutter's remote desktop does not answer: " << session.error().message().toStdString();
+    const QString path = session.value().path();
+    const QString iface = "org.gnome.Mutter.RemoteDesktop.Session";
+    const QDBusMessage started = bus.call(QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", path, iface, "Start"));
+    ASSERT_NE(started.type(), QDBusMessage::ErrorMessage) << started.errorMessage().toStdString();
+    auto move = QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", path, iface, "NotifyPointerMotionRelative");
+    move << 4.0 << 3.0;
+    const QDBusMessage moved = bus.call(move);
+    ASSERT_NE(moved.type(), QDBusMessage::ErrorMessage) << moved.errorMessage().toStdString();
+    EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() < 1; }, 5000));
+    bus.call(QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", path, iface, "Stop"));
+    QDBusConnection::disconnectFromBus("mutter-idle");
+}
+
+} // namespace

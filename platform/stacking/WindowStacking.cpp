@@ -1,0 +1,22 @@
+#include "platform/stacking/WindowStacking.hpp"
+#include "platform/desktop/DesktopSession.hpp"
+#include "platform/stacking/kwin/KWinStacking.hpp"
+#include "platform/stacking/x11/X11Stacking.hpp"
+
+namespace vorelo {
+
+void keepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint> position)
+{
+    switch (sessionBackends().stacking) {
+    case StackingSource::x11Hints:
+        x11KeepOnAllDesktops(window, stacking);
+        break;
+    case StackingSource::kwinScript:
+        kwinKeepOnAllDesktops(window, stacking, position);
+        break;
+    case StackingSource::none:
+        break;
+    }
+}
+
+} // namespace vorelo

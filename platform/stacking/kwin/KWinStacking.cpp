@@ -1,0 +1,65 @@
+#include "platform/stacking/kwin/KWinStacking.hpp"
+#include "platform/windows/kwin/KWinScript.hpp"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QWindow>
+#include <memory>
+
+namespace vorelo {
+
+namespace {
+
+const char *const arranger = R"JS(
+(function () {
+    const ws = workspace;
+    const pid = PID, title = TITLE, above = ABOVE, position = POSITION;
+    // Qt may add the application's name to the title.
+    function ours(w) { return w.pid === pid && (w.caption === title || w.caption.indexOf(title + " ") === 0); }
+    function arrange(w) {
+        if (!ours(w)) return;
+        if (above) w.keepAbove = true; else w.keepBelow = true;
+        w.onAllDesktops = true;
+        w.skipTaskbar = true;
+        w.skipPager = true;
+        w.skipSwitcher = true;
+        if (position) {
+            // A full-screen window fills the output it is on: it moves there first.
+            const full = w.fullScreen;
+            if (full) w.fullScreen = false;
+            const g = w.frameGeometry;
+            w.frameGeometry = {x: position[0], y: position[1], width: g.width, height: g.height};
+            if (full) w.fullScreen = true;
+        }
+    }
+    for (const w of (ws.windowList ? ws.windowList() : ws.clientList())) arrange(w);
+    (ws.windowAdded || ws.clientAdded).connect(arrange);
+})();
+)JS";
+
+// Unloads the script with the window.
+class ScriptHolder : public QObject {
+public:
+    ScriptHolder(std::unique_ptr<KWinScript> script, QObject *parent) : QObject(parent), script_(std::move(script)) {}
+
+private:
+    std::unique_ptr<KWinScript> script_;
+};
+
+} // namespace
+
+void kwinKeepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint> position)
+{
+    QString source = QString::fromUtf8(arranger);
+    source.replace(QLatin1String("PID"), QString::number(QCoreApplication::applicationPid()));
+    source.replace(QLatin1String("ABOVE"), stacking == Stacking::above ? QStringLiteral("true") : QStringLiteral("false"));
+    source.replace(QLatin1String("POSITION"), position ? QStringLiteral("[%1, %2]").arg(position->x()).arg(position->y())
+                                                       : QStringLiteral("null"));
+    // Last, so that nothing in the title is taken for a placeholder.
+    source.replace(QLatin1String("TITLE"), KWinScript::quoted(window.title()));
+    auto script = std::make_unique<KWinScript>(QDBusConnection::sessionBus(), source);
+    if (script->isRunning())
+        new ScriptHolder(std::move(script), &window);
+}
+
+} // namespace vorelo

@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/stacking/WindowStacking.hpp"
+
+namespace vorelo {
+
+// The EWMH initial state of a window not yet mapped: above or below, sticky, out of task bar and
+// pager, on all desktops. A no-op off Qt's xcb platform.
+void x11KeepOnAllDesktops(QWindow &window, Stacking stacking);
+
+} // namespace vorelo
