@@ -1,6 +1,8 @@
 #include "app/interface/MenuBarItem.hpp"
 
 #include "app/interface/MenuBarIcon.hpp"
+#include "app/interface/TrayBadge.hpp"
+#include "platform/badge/LauncherBadge.hpp"
 #include "platform/tray/TrayItem.hpp"
 
 #include <QCursor>
@@ -19,13 +21,25 @@ MenuBarItem::~MenuBarItem() = default;
 
 void MenuBarItem::apply(const MenuBarLabel::Content &content)
 {
+    const QString badge = badge_ ? badge_->label().value_or(QString()) : QString();
     TrayFace face;
-    face.icon = [content](const TrayIconRequest &request) { return MenuBarIcon::render(content, request); };
+    face.icon = [content, badge](const TrayIconRequest &request) {
+        QImage icon = MenuBarIcon::render(content, request);
+        drawTrayBadge(icon, badge);
+        return icon;
+    };
     face.label = content.text;
     face.toolTipTitle = content.accessibilityLabel;
     face.toolTipText = content.text;
     tray_->setFace(face);
     ++renders_;
+}
+
+void MenuBarItem::setBadge(LauncherBadge *badge)
+{
+    badge_ = badge;
+    connect(badge, &LauncherBadge::labelChanged, this, [this] { apply(label_.current()); });
+    apply(label_.current());
 }
 
 bool MenuBarItem::isShownInTray() const

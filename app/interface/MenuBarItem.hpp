@@ -2,11 +2,13 @@
 #include "app/interface/MenuBarLabel.hpp"
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <memory>
 
 namespace vorelo {
 
+class LauncherBadge;
 class ReminderModel;
 class TrayItem;
 
@@ -24,6 +26,9 @@ public:
     // The item's place on screen, or (when the tray does not tell) a small square at the pointer.
     QRect anchor() const;
 
+    // Draws the launcher badge's label on the tray icon too, from now on.
+    void setBadge(LauncherBadge *badge);
+
     // How many times the face was given to the tray, so that idle cost stays visible in tests.
     int renders() const { return renders_; }
     TrayItem &tray() { return *tray_; }
@@ -36,6 +41,7 @@ private:
 
     MenuBarLabel label_;
     std::unique_ptr<TrayItem> tray_;
+    QPointer<LauncherBadge> badge_;
     int renders_ = 0;
 };
 

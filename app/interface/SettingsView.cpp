@@ -244,6 +244,10 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
         if (links_.showAbout)
             links_.showAbout();
     });
+    addLink(text("Check for Updates…"), "updatesLink", {}, [this] {
+        if (links_.checkForUpdates)
+            links_.checkForUpdates();
+    });
     form->addStretch(1);
 
     setWidget(form_);

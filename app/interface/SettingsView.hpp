@@ -31,6 +31,8 @@ public:
         std::function<void()> showFocusFilter;
         // Opens the window of the maker's other apps; the link is left out without it.
         std::function<void()> showMoreApps;
+        // A software-update check on the user's behalf.
+        std::function<void()> checkForUpdates;
     };
 
     // The tab's height: the column scrolls beyond it.

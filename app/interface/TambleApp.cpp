@@ -20,7 +20,13 @@ TambleApp::TambleApp(std::unique_ptr<ReminderModel> model, Options options, QObj
 {
     Q_ASSERT(options_.makeTray);
     item_ = std::make_unique<MenuBarItem>(*model_, options_.makeTray());
+    if (options_.badge)
+        item_->setBadge(options_.badge);
     connect(item_.get(), &MenuBarItem::clicked, this, &TambleApp::togglePanel);
+
+    // The update task: background update checks run from launch.
+    if (options_.startUpdates)
+        QTimer::singleShot(0, this, [this] { options_.startUpdates(); });
 
     // The welcome task: a first launch opens the welcome window shortly after start.
     if (options_.showSetup) {
@@ -46,6 +52,7 @@ PanelWindow &TambleApp::panelWindow()
         links.showAbout = [this] { showAbout(); };
         links.showFocusFilter = [this] { showFocusFilter(); };
         links.showMoreApps = [] { bramble::MoreAppsView::show(); };
+        links.checkForUpdates = options_.checkForUpdates;
         auto *panel = new PanelView(*model_, std::move(links));
         window_ = std::make_unique<PanelWindow>(panel);
         connect(panel, &PanelView::quitRequested, this, [] { QCoreApplication::quit(); });

@@ -7,6 +7,7 @@
 namespace vorelo {
 
 class FocusFilterDialog;
+class LauncherBadge;
 class MenuBarItem;
 class PanelWindow;
 class ReminderModel;
@@ -26,6 +27,11 @@ public:
         std::function<std::unique_ptr<TrayItem>()> makeTray;
         // How long after launch the welcome window opens.
         int welcomeDelayMs = 600;
+        // Starts the software-update framework (at launch), and a check on the user's behalf.
+        std::function<void()> startUpdates;
+        std::function<void()> checkForUpdates;
+        // The launcher badge, also drawn on the tray icon.
+        LauncherBadge *badge = nullptr;
     };
 
     TambleApp(std::unique_ptr<ReminderModel> model, Options options, QObject *parent = nullptr);

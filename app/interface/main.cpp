@@ -10,6 +10,7 @@
 #include "app/interface/SingleInstance.hpp"
 #include "app/interface/TambleApp.hpp"
 #include "kit/IcuCalendar.hpp"
+#include "platform/badge/unity/UnityLauncherBadge.hpp"
 #include "platform/bundleinfo/BundleInfo.hpp"
 #include "platform/clock/Clock.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
@@ -20,9 +21,8 @@
 #include "platform/session/termination/QuitOnSignals.hpp"
 #include "platform/tray/SystemTrayItem.hpp"
 #include "platform/widgetcenter/dbus/DBusWidgetCenter.hpp"
+#include "updatebanner/Updater.hpp"
 #include "updatebanner/framework/Relaunch.hpp"
-#include "updatebanner/framework/SoftwareUpdater.hpp"
-#include "updatebanner/framework/StandardUserDriver.hpp"
 #include "updatebanner/framework/UpdaterEnvironment.hpp"
 
 #include <QApplication>
@@ -98,7 +98,16 @@ int main(int argc, char **argv)
     services.widgetCenter = std::make_unique<DBusWidgetCenter>(bus);
     services.sessionEvents = LinuxSessionEvents::forThisSession();
 
+    // Docks and task managers show the update bar's badge on Vorelo's launcher; the tray icon too.
+    UnityLauncherBadge launcherBadge(bus, appId);
+    setApplicationBadge(&launcherBadge);
+
+    // The updater remembers its schedule and choices in the standard suite.
+    updates::UpdaterEnvironment::setStandardSuite(standard.get());
     TambleApp::Options options;
+    options.badge = &launcherBadge;
+    options.startUpdates = [] { Updater::shared(); };
+    options.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
     options.openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
     options.showSetup = [](ReminderModel &model) { model.windows().showSetup(model); };
     options.makeTray = [bus, appId]() -> std::unique_ptr<TrayItem> {
@@ -110,12 +119,6 @@ int main(int argc, char **argv)
 
     QObject::connect(&instance, &SingleInstance::activateRequested, &tamble, &TambleApp::openPanel);
 
-    // Software updates, checked on their own schedule and shown in the updater's own windows.
-    updates::UpdaterEnvironment::setStandardSuite(standard.get());
-    updates::StandardUserDriver updateDriver(mainBundleInfo());
-    updates::SoftwareUpdater updater(mainBundleInfo(), mainBundleInfo(), updateDriver);
-    if (const auto failed = updater.start())
-        std::fprintf(stderr, "vorelo: the updater failed to start: %s\n", qPrintable(failed->localizedDescription));
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         std::fprintf(stderr, "vorelo: no system tray found; launch Vorelo again to open its panel as a window\n");
 

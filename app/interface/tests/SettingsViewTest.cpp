@@ -205,11 +205,12 @@ TEST(SettingsView, ButtonsAndLinks)
     s.eyeBreaks = s.escalate = true;
     f.storeSettings(s);
     QStringList opened;
-    int setups = 0, abouts = 0, moreApps = 0;
+    int setups = 0, abouts = 0, moreApps = 0, checks = 0;
     SettingsView view(f.model(), {.showSetup = [&] { ++setups; },
                                   .openUrl = [&](const QString &url) { opened << url; },
                                   .showAbout = [&] { ++abouts; },
-                                  .showMoreApps = [&] { ++moreApps; }});
+                                  .showMoreApps = [&] { ++moreApps; },
+                                  .checkForUpdates = [&] { ++checks; }});
 
     child<QPushButton>(view, "tryEyeBreak")->click();
     ASSERT_EQ(f.windows->count("showEyeBreak"), 1);
@@ -224,12 +225,15 @@ TEST(SettingsView, ButtonsAndLinks)
     child<QPushButton>(view, "supportLink")->click();
     child<QPushButton>(view, "aboutLink")->click();
     child<QPushButton>(view, "moreAppsLink")->click();
+    child<QPushButton>(view, "updatesLink")->click();
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(abouts, 1);
     EXPECT_EQ(moreApps, 1);
+    EXPECT_EQ(checks, 1);
     EXPECT_EQ(child<QPushButton>(view, "moreAppsLink")->text(), QStringLiteral("More apps…"));
     EXPECT_EQ(child<QPushButton>(view, "moreAppsLink")->accessibleDescription(),
               QStringLiteral("Opens a list of other apps from the same developer"));
+    EXPECT_EQ(child<QPushButton>(view, "updatesLink")->text(), QStringLiteral("Check for Updates…"));
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://" VORELO_SITE_HOST "/mac-apps/vorelo/support.html")});
     EXPECT_EQ(child<QPushButton>(view, "supportLink")->accessibleDescription(),
               QStringLiteral("Opens the Vorelo support page in your browser"));

@@ -4,6 +4,7 @@
 #include "platform/tray/test/RecordingTrayItem.hpp"
 #include "tests/support/WaitFor.hpp"
 
+#include <QPushButton>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, WelcomeTask,
                                            WelcomeCase{"onboarded", true, false, 0},
                                            WelcomeCase{"storedSettingsCountAsOnboarded", false, true, 0}),
                          [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST(TambleApp, UpdatesStartAtLaunchAndTheSettingsLinkChecks)
+{
+    InterfaceFixture f;
+    int starts = 0, checks = 0;
+    TambleApp::Options options;
+    options.makeTray = [] { return std::make_unique<RecordingTrayItem>(); };
+    options.startUpdates = [&] { ++starts; };
+    options.checkForUpdates = [&] { ++checks; };
+    TambleApp app(f.takeModel(), options);
+    EXPECT_EQ(starts, 0) << "the update task runs once the event loop does";
+    EXPECT_TRUE(waitFor([&] { return starts == 1; }));
+    app.panelWindow().findChild<QPushButton *>(QStringLiteral("updatesLink"))->click();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(starts, 1);
+}
 
 TEST(TambleApp, WithoutATrayThePanelOpensAsAWindow)
 {

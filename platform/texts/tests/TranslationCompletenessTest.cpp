@@ -41,7 +41,7 @@ std::vector<Use> textKeys(const QString &root)
     static const QRegularExpression call(
         QStringLiteral(R"re((?:(?<![\w.>])text|QT_TRANSLATE_NOOP\(\s*"Vorelo"\s*,)\(?\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+))re"));
     std::vector<Use> uses;
-    for (const char *folder : {"app", "widget", "platform", "bramble", "updatebanner/framework"}) {
+    for (const char *folder : {"app", "widget", "platform", "bramble", "updatebanner"}) {
         QDirIterator files(root + u'/' + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.hpp")},
                            QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {

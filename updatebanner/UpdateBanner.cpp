@@ -1,0 +1,131 @@
+#include "updatebanner/UpdateBanner.hpp"
+
+#include "platform/badge/LauncherBadge.hpp"
+#include "platform/bundleinfo/BundleInfo.hpp"
+#include "updatebanner/UpdateBannerHost.hpp"
+#include "updatebanner/UpdateBannerTexts.hpp"
+#include "updatebanner/UpdateBannerView.hpp"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cerrno>
+
+namespace vorelo {
+
+namespace {
+const QString ourBadge = QStringLiteral("1");
+}
+
+UpdateBanner::UpdateBanner(Services services, QObject *parent) : QObject(parent), services_(services)
+{
+    if (!services_.badge)
+        services_.badge = &applicationBadge();
+    if (!services_.bundle)
+        services_.bundle = &mainBundleInfo();
+    // Which window is in front is learnt as windows become active, from the start.
+    UpdateBannerHost::trackWindowOrder();
+}
+
+UpdateBanner::~UpdateBanner() = default;
+
+UpdateBanner &UpdateBanner::shared()
+{
+    // Never destroyed: it lives as long as the process and its windows.
+    static UpdateBanner *instance = new UpdateBanner(Services{&applicationBadge(), &mainBundleInfo()});
+    return *instance;
+}
+
+void UpdateBanner::setOffer(const std::optional<Offer> &offer)
+{
+    if (!offer)
+        pendingAnnouncement_.reset();
+    if (offer == offer_)
+        return;
+    offer_ = offer;
+    emit offerChanged();
+}
+
+UpdateBannerHost &UpdateBanner::host()
+{
+    if (!host_)
+        host_ = std::make_unique<UpdateBannerHost>(*this);
+    return *host_;
+}
+
+void UpdateBanner::show(const Offer &offer, Handler handler)
+{
+    setOffer(offer);
+    handler_ = std::move(handler);
+    setBadge();
+    if (attachesToWindows()) {
+        host().detach();
+        host().startObserving();
+        if (QWidget *window = host().pickWindow())
+            host().attach(window);
+    }
+    if (usesDockBadge())
+        announce(bannerText("%@ %@ is available. The update bar is at the top of the window.",
+                            {offer.appName, offer.version}));
+}
+
+void UpdateBanner::choose(UpdateBannerChoice choice)
+{
+    const Handler kept = std::move(handler_);
+    QWidget *window = host().window();
+    if (!window)
+        window = host().pickWindow();
+    lastFrame_ = window ? std::optional<QRectF>(QRectF(window->frameGeometry())) : std::nullopt;
+    setOffer(std::nullopt);
+    handler_ = nullptr;
+    host().stop();
+    clearBadge();
+    if (kept)
+        kept(choice);
+}
+
+void UpdateBanner::setBadge()
+{
+    if (!usesDockBadge())
+        return;
+    if (!UpdateBannerLogic::badgeLabel(badge().label(), ourBadge))
+        return;
+    badge().setLabel(ourBadge);
+    badgeIsOurs_ = true;
+}
+
+void UpdateBanner::clearBadge()
+{
+    if (!usesDockBadge())
+        return;
+    if (UpdateBannerLogic::shouldClearBadge(badge().label(), ourBadge, badgeIsOurs_))
+        badge().setLabel(std::nullopt);
+    badgeIsOurs_ = false;
+}
+
+void UpdateBanner::announce(const QString &text)
+{
+    if (UpdateBannerView *view = host().view()) {
+        pendingAnnouncement_.reset();
+        view->announce(text);
+        emit announced(view, text);
+    } else {
+        pendingAnnouncement_ = text;
+    }
+}
+
+std::optional<QString> UpdateBanner::takePendingAnnouncement()
+{
+    return std::exchange(pendingAnnouncement_, std::nullopt);
+}
+
+QString UpdateBanner::appName(const tamble::InfoDictionary &bundle)
+{
+    for (const char *key : {bundlekeys::displayName, bundlekeys::name})
+        if (const auto name = tamble::infoString(bundle, key))
+            return QString::fromStdString(*name);
+    if (QCoreApplication::instance())
+        return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return QString::fromLocal8Bit(program_invocation_short_name);
+}
+
+} // namespace vorelo
