@@ -34,13 +34,27 @@ std::unique_ptr<icu::RegexPattern> compile(const char16_t *pattern)
     return compiled;
 }
 
-icu::UnicodeString replaceAll(const icu::RegexPattern &pattern, const icu::UnicodeString &text,
-                              const icu::UnicodeString &replacement)
+// A feed may send tags without their ends ("<script>" or "<" repeated); the patterns then scan ahead
+// from every opening, which costs the square of the length. Each replacement therefore gets a
+// bounded number of the regex engine's steps (ICU's time limit, roughly milliseconds), and a text
+// that needs more is refused rather than cleaned halfway.
+constexpr int32_t replacementStepLimit = 500;
+
+std::optional<icu::UnicodeString> replaceAll(const icu::RegexPattern &pattern, const icu::UnicodeString &text,
+                                             const icu::UnicodeString &replacement)
 {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
-    icu::UnicodeString out = matcher->replaceAll(replacement, status);
-    return U_SUCCESS(status) ? out : text;
+    if (U_SUCCESS(status))
+        matcher->setTimeLimit(replacementStepLimit, status);
+    icu::UnicodeString out;
+    // By hand: ICU's own replaceAll() ends quietly at a time-out and returns the text half replaced.
+    while (U_SUCCESS(status) && matcher->find(status))
+        matcher->appendReplacement(out, replacement, status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    matcher->appendTail(out);
+    return out;
 }
 
 // Tabs and the space separators (general category Zs).
@@ -215,15 +229,23 @@ QString UpdateBannerLogic::cleanReleaseNotes(const std::optional<QString> &descr
         {compile(uR"((?i)<(p|h[1-6]|div)[^>]*>)"), icu::UnicodeString(u"\n")},
         {compile(uR"(<[^>]+>)"), icu::UnicodeString()},
     }};
+    // Notes too costly to clean are shown as none: the bar then offers the notes' address, if any.
     icu::UnicodeString html = toIcu(*description);
-    for (const auto &[pattern, replacement] : markup)
-        html = replaceAll(*pattern, html, replacement);
+    for (const auto &[pattern, replacement] : markup) {
+        auto replaced = replaceAll(*pattern, html, replacement);
+        if (!replaced)
+            return QString();
+        html = std::move(*replaced);
+    }
     const QString plain = decodeEntities(fromIcu(html));
 
     static const auto spaces = compile(u"[ \\t\\u00A0]+");
     QStringList lines;
     for (const QString &line : plain.split(u'\n')) {
-        const QString collapsed = trimmed(fromIcu(replaceAll(*spaces, toIcu(line), icu::UnicodeString(u" "))), isHorizontalSpace);
+        const auto collapsedSpaces = replaceAll(*spaces, toIcu(line), icu::UnicodeString(u" "));
+        if (!collapsedSpaces)
+            return QString();
+        const QString collapsed = trimmed(fromIcu(*collapsedSpaces), isHorizontalSpace);
         if (!collapsed.isEmpty())
             lines.append(collapsed);
     }

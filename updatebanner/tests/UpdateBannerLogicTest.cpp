@@ -172,6 +172,13 @@ TEST(UpdateBannerLogic, ReleaseNotesCleanup)
     };
     for (const auto &c : cases)
         EXPECT_EQ(UpdateBannerLogic::cleanReleaseNotes(c.description, c.format), c.expected) << c.name;
+
+    // Openings without their ends would keep the patterns searching for minutes; such notes are
+    // refused whole (the bar then offers the notes' address) rather than cleaned halfway.
+    EXPECT_EQ(UpdateBannerLogic::cleanReleaseNotes(s(u"<script>").repeated(2048) + s(u"<style>x</style>y"), s(u"html")),
+              QString());
+    const QString longNotes = s(u"<li>Calmer reminders &amp; more</li>").repeated(5000);
+    EXPECT_EQ(UpdateBannerLogic::cleanReleaseNotes(longNotes, s(u"html")).count(u'\u2022'), 5000);
 }
 
 } // namespace
