@@ -1,4 +1,6 @@
 #include "updatebanner/tests/BannerTesting.hpp"
+#include "tests/support/Palettes.hpp"
+#include "tests/support/Renders.hpp"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -221,37 +223,23 @@ TEST_F(UpdateBannerViewTest, TheBarHasADividerAtItsBottom)
 // Renders the bar in titled and frameless windows, light and dark, under the build folder.
 TEST_F(UpdateBannerViewTest, Renders)
 {
-    const char *build = std::getenv("VORELO_BUILD_DIR");
-    QDir dir(QString::fromLocal8Bit(build ? build : "."));
-    dir.mkpath(QStringLiteral("renders"));
-    const QPalette light = QApplication::palette();
-    QPalette dark = light;
-    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
-    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Link, QColor(0x6c, 0xb4, 0xff));
-    for (const auto &[name, palette] : {std::pair{"light", light}, std::pair{"dark", dark}}) {
-        QApplication::setPalette(palette);
+    for (const auto &[name, colours] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        ScopedPalette palette(colours);
         for (const bool frameless : {false, true}) {
             auto window = frameless ? makeFrameless(720, 260) : makeWindow(720, 260);
             auto *bar = showIn(window.get());
             ASSERT_NE(bar, nullptr);
             const QString kind = frameless ? QStringLiteral("frameless") : QStringLiteral("titled");
-            EXPECT_TRUE(window->grab().save(dir.filePath(QStringLiteral("renders/update-bar-%1-%2.png").arg(kind, QLatin1String(name)))));
+            EXPECT_TRUE(saveRender(*window, QStringLiteral("update-bar-%1-%2").arg(kind, QLatin1String(name))));
             if (!frameless) {
                 bar->button(UpdateBannerAction::whatsNew)->click();
-                EXPECT_TRUE(bar->notesPopup()->grab().save(
-                    dir.filePath(QStringLiteral("renders/update-bar-notes-%1.png").arg(QLatin1String(name)))));
+                EXPECT_TRUE(saveRender(*bar->notesPopup(), QStringLiteral("update-bar-notes-%1").arg(QLatin1String(name))));
                 window->resize(400, 260);
-                EXPECT_TRUE(window->grab().save(dir.filePath(QStringLiteral("renders/update-bar-narrow-%1.png").arg(QLatin1String(name)))));
+                EXPECT_TRUE(saveRender(*window, QStringLiteral("update-bar-narrow-%1").arg(QLatin1String(name))));
             }
             banner.choose(UpdateBannerChoice::later);
         }
     }
-    QApplication::setPalette(light);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/interface/history/HistoryView.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
 #include "tests/support/Palettes.hpp"
+#include "tests/support/Renders.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <QCoreApplication>
@@ -19,20 +20,10 @@
 namespace vorelo::testing {
 namespace {
 
-QString renderPath(const QString &name)
-{
-    const char *build = std::getenv("VORELO_BUILD_DIR");
-    QDir dir(QString::fromLocal8Bit(build ? build : "."));
-    dir.mkpath(QStringLiteral("renders"));
-    return dir.filePath(QStringLiteral("renders/") + name + QStringLiteral(".png"));
-}
-
 void save(QWidget *window, const QString &name)
 {
     QCoreApplication::processEvents();
-    const QPixmap image = window->grab();
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    EXPECT_TRUE(image.save(renderPath(name))) << name.toStdString();
+    EXPECT_TRUE(saveRender(*window, name)) << name.toStdString();
 }
 
 // Three months of history with a streak, skipped reminders and eye breaks.

@@ -3,6 +3,7 @@
 #include "app/interface/tests/InterfaceFixture.hpp"
 #include "platform/badge/test/MemoryLauncherBadge.hpp"
 #include "platform/tray/test/RecordingTrayItem.hpp"
+#include "tests/support/Renders.hpp"
 
 #include <QDir>
 #include <cstdlib>
@@ -56,10 +57,7 @@ TEST(MenuBarItem, DrawsTheLauncherBadgeOnTheTrayIcon)
     EXPECT_EQ(item.renders(), before + 1);
     for (const QSize slot : slotSizes)
         EXPECT_TRUE(badged(slot)) << slot.width();
-    if (const char *build = std::getenv("VORELO_BUILD_DIR")) {
-        QDir(QString::fromLocal8Bit(build)).mkpath(QStringLiteral("renders"));
-        tray.icon(QSize(48, 48)).save(QString::fromLocal8Bit(build) + QStringLiteral("/renders/tray-badge.png"));
-    }
+    EXPECT_TRUE(tray.icon(QSize(48, 48)).save(renderPath(QStringLiteral("tray-badge"))));
     badge.setLabel(std::nullopt);
     for (const QSize slot : slotSizes)
         EXPECT_FALSE(badged(slot)) << slot.width();

@@ -3,6 +3,8 @@
 #include "updatebanner/framework/FrameworkWindow.hpp"
 #include "updatebanner/framework/StandardUserDriver.hpp"
 #include "updatebanner/framework/standard/ReleaseNotesView.hpp"
+#include "tests/support/Palettes.hpp"
+#include "tests/support/Renders.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -85,13 +87,6 @@ struct Answers {
         return [this] { ++callbacks; };
     }
 };
-
-QString renderPath(const QString &name)
-{
-    QDir dir(qEnvironmentVariable("VORELO_BUILD_DIR", "."));
-    dir.mkpath("renders");
-    return dir.filePath("renders/" + name + ".png");
-}
 
 } // namespace
 
@@ -263,24 +258,14 @@ TEST(StandardUserDriver, RendersEveryWindow)
     QApplication::setWindowIcon(QIcon(qEnvironmentVariable("VORELO_SOURCE_DIR") + "/resources/icons/vorelo.svg"));
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     for (const bool dark : {false, true}) {
-        QPalette palette = QApplication::style()->standardPalette();
-        if (dark) {
-            palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
-            palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-            palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
-            palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-            palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3e));
-            palette.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-            palette.setColor(QPalette::Highlight, QColor(0x3d, 0x8b, 0xfd));
-        }
-        QApplication::setPalette(palette);
+        vorelo::testing::ScopedPalette palette(dark ? vorelo::testing::darkPalette() : vorelo::testing::lightPalette());
         const QString theme = dark ? "dark" : "light";
         StandardUserDriver driver(bundle);
         Answers answers;
         const auto save = [&](const QString &windowName, const QString &name) {
             QWidget *w = window(windowName);
             ASSERT_TRUE(w) << name.toStdString();
-            EXPECT_TRUE(w->grab().save(renderPath("update-" + name + "-" + theme)));
+            EXPECT_TRUE(vorelo::testing::saveRender(*w, "update-" + name + "-" + theme));
         };
         driver.showUpdateFound(release(), UpdateState{}, answers.reply());
         save("UpdateFoundWindow", "found");

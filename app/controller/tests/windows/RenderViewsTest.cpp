@@ -10,6 +10,7 @@
 #include "kit/BreakRoutines.hpp"
 #include "platform/texts/Texts.hpp"
 #include "tests/support/Palettes.hpp"
+#include "tests/support/Renders.hpp"
 
 #include <QDir>
 #include <QPixmap>
@@ -19,20 +20,10 @@
 namespace vorelo {
 namespace {
 
-QString renderPath(const QString &name)
-{
-    const char *build = std::getenv("VORELO_BUILD_DIR");
-    QDir dir(QString::fromLocal8Bit(build ? build : "."));
-    dir.mkpath(QStringLiteral("renders"));
-    return dir.filePath(QStringLiteral("renders/") + name + QStringLiteral(".png"));
-}
-
 void save(QWidget *window, const QString &name)
 {
     ASSERT_NE(window, nullptr) << name.toStdString();
-    const QPixmap image = window->grab();
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    EXPECT_TRUE(image.save(renderPath(name))) << name.toStdString();
+    EXPECT_TRUE(testing::saveRender(*window, name)) << name.toStdString();
 }
 
 TEST(RenderViews, BreakFlowWindows)
