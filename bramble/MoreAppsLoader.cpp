@@ -40,6 +40,18 @@ constexpr qsizetype kMaxMetaBytes = 16384;
 constexpr qsizetype kMaxHeaderLength = 200;
 constexpr qint64 kCacheMaxApps = 200;
 
+// A stored or bundled list: nothing when it is missing or fails validation.
+std::optional<MoreAppsFeed> decodeStored(const std::optional<QByteArray> &body)
+{
+    if (!body)
+        return std::nullopt;
+    try {
+        return MoreAppsValidator::decode(*body, kCacheMaxApps);
+    } catch (const MoreAppsError &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 QByteArray MoreAppsLoader::Meta::encode() const
@@ -132,26 +144,12 @@ QUrl MoreAppsLoader::primaryURL() const
 
 std::optional<MoreAppsFeed> MoreAppsLoader::cachedFeed() const
 {
-    const auto body = readBounded(bodyPath(), MoreAppsValidator::maxBodyBytes);
-    if (!body)
-        return std::nullopt;
-    try {
-        return MoreAppsValidator::decode(*body, kCacheMaxApps);
-    } catch (const MoreAppsError &) {
-        return std::nullopt;
-    }
+    return decodeStored(readBounded(bodyPath(), MoreAppsValidator::maxBodyBytes));
 }
 
 std::optional<MoreAppsFeed> MoreAppsLoader::bundledFeed() const
 {
-    const auto body = bundled ? bundled() : std::nullopt;
-    if (!body)
-        return std::nullopt;
-    try {
-        return MoreAppsValidator::decode(*body, kCacheMaxApps);
-    } catch (const MoreAppsError &) {
-        return std::nullopt;
-    }
+    return decodeStored(bundled ? bundled() : std::nullopt);
 }
 
 std::pair<std::optional<MoreAppsFeed>, MoreAppsSource> MoreAppsLoader::loadLocal() const

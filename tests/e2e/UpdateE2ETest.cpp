@@ -5,6 +5,7 @@
 #include "kit/Stats.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
 #include "tests/e2e/Desktop.hpp"
+#include "tests/e2e/ReleaseSite.hpp"
 #include "tests/support/LoopbackHttpsServer.hpp"
 #include "tests/support/WaitFor.hpp"
 
@@ -34,16 +35,6 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool run(const QString &program, const QStringList &arguments, QString *output = nullptr)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(program, arguments);
-    const bool ok = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (output)
-        *output = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    return ok;
-}
 
 // The stored value of the standard suite, as the running program wrote it.
 std::optional<DefaultsValue> stored(const QString &key)
@@ -102,29 +93,8 @@ TEST(UpdateEndToEnd, AnInstalledVoreloUpdatesItselfAndKeepsTheUsersData)
     QTemporaryDir work;
 
     // The newer release: the same install with the newer program, packed and signed by the release tool.
-    const QString tree = work.filePath("tree");
-    ASSERT_TRUE(run(VORELO_CMAKE_COMMAND, {"--install", qEnvironmentVariable("VORELO_BUILD_DIR"), "--prefix", tree}));
-    QFile::remove(tree + "/bin/vorelo");
-    ASSERT_TRUE(QFile::copy(VORELO_NEXT_PROGRAM, tree + "/bin/vorelo"));
-    const QString site = work.filePath("site");
-    LoopbackHttpsServer server([site](const LoopbackHttpsServer::Request &request) {
-        const QString name = QString::fromUtf8(request.path).section(u'/', -1);
-        const QByteArray body = readAll(site + u'/' + name);
-        if (name.isEmpty() || body.isEmpty())
-            return LoopbackHttpsServer::Response{404, {}, {}, false};
-        return LoopbackHttpsServer::Response{200, {}, body, false};
-    });
-    ASSERT_TRUE(run(qEnvironmentVariable("VORELO_SOURCE_DIR") + "/tools/release",
-                    {"pack", "--tree", tree, "--version", VORELO_NEXT_VERSION, "--key",
-                     qEnvironmentVariable("VORELO_SOURCE_DIR") + "/updatebanner/framework/tests/keys/test-release-key.pem",
-                     "--url-base", server.url("/").toString(), "--feed", site + "/releases.json", "--compression", "gzip",
-                     "--arch", QSysInfo::buildCpuArchitecture()}));
-    const QString authority = work.filePath("authority.pem");
-    {
-        QFile pem(authority);
-        ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
-        pem.write(LoopbackHttpsServer::authorityPem());
-    }
+    const ReleaseSite site(work.path(), VORELO_NEXT_VERSION, VORELO_NEXT_PROGRAM);
+    ASSERT_TRUE(site.error().isEmpty()) << site.error().toStdString();
 
     // The user's data, and their yes to automatic checks given on an earlier launch.
     tamble::ReminderSettings settings;
@@ -143,14 +113,13 @@ TEST(UpdateEndToEnd, AnInstalledVoreloUpdatesItselfAndKeepsTheUsersData)
 
     auto app = std::make_unique<Subprocess>(
         std::vector<std::string>{desktop.vorelo().string()},
-        std::vector<std::string>{"VORELO_TEST_UPDATE_FEED=" + server.url("/releases.json").toString().toStdString(),
-                                 "VORELO_TEST_UPDATE_CA=" + authority.toStdString(), "VORELO_TEST_UPDATE_DELAY_MS=2000"});
+        site.environment(2000));
     ASSERT_TRUE(waitFor([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(appId).value(); }, 60000))
         << "vorelo did not start";
     const QString oldProgram = ownerProgram();
     EXPECT_EQ(QFileInfo(oldProgram).canonicalFilePath(), QFileInfo(prefix + "/bin/vorelo").canonicalFilePath());
     QString said;
-    ASSERT_TRUE(run(QString::fromStdString(desktop.vorelo().string()), {"--action", "log-stand-up"}, &said)) << said.toStdString();
+    ASSERT_TRUE(runProgram(QString::fromStdString(desktop.vorelo().string()), {"--action", "log-stand-up"}, &said)) << said.toStdString();
     ASSERT_TRUE(waitFor([] { return breaksToday() == 1; }, 20000));
 
     // The automatic check shortly after start finds the release; the user installs it.
@@ -172,7 +141,7 @@ TEST(UpdateEndToEnd, AnInstalledVoreloUpdatesItselfAndKeepsTheUsersData)
     EXPECT_EQ(QFileInfo(prefix + "/bin/vorelo").canonicalFilePath(), release);
 
     // The user's settings and statistics came along.
-    ASSERT_TRUE(run(QString::fromStdString(desktop.vorelo().string()), {"--action", "log-stand-up"}, &said)) << said.toStdString();
+    ASSERT_TRUE(runProgram(QString::fromStdString(desktop.vorelo().string()), {"--action", "log-stand-up"}, &said)) << said.toStdString();
     EXPECT_TRUE(waitFor([] { return breaksToday() == 2; }, 20000)) << "statistics were lost: " << breaksToday();
     const auto keptSettings = stored("settings");
     ASSERT_TRUE(keptSettings);

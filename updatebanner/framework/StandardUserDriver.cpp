@@ -24,6 +24,20 @@ QString byteCount(quint64 bytes)
     return QLocale(textLocale().icuName()).formattedDataSize(qint64(bytes), 1, QLocale::DataSizeTraditionalFormat);
 }
 
+// The buttons' actions for one reply: whichever way the window ends answers it, once.
+auto answeredOnce(UpdateReply reply)
+{
+    auto answer = std::make_shared<UpdateReply>(std::move(reply));
+    return [answer](UpdateChoice choice) {
+        return [answer, choice] {
+            if (*answer) {
+                const UpdateReply once = std::exchange(*answer, nullptr);
+                once(choice);
+            }
+        };
+    };
+}
+
 } // namespace
 
 struct StandardUserDriver::Private {
@@ -173,15 +187,7 @@ void StandardUserDriver::showUpdateFound(const UpdateItem &item, const UpdateSta
         w.resize(std::max(w.width(), 600), std::max(w.height(), 440));
 
     // The reply is answered once, by whichever way the window ends.
-    auto answer = std::make_shared<UpdateReply>(std::move(reply));
-    const auto answerWith = [answer](UpdateChoice choice) {
-        return [answer, choice] {
-            if (*answer) {
-                const UpdateReply once = std::exchange(*answer, nullptr);
-                once(choice);
-            }
-        };
-    };
+    const auto answerWith = answeredOnce(std::move(reply));
     w.onClose = answerWith(UpdateChoice::dismiss);
     w.addButton(QStringLiteral("skip"), text("Skip This Version"), answerWith(UpdateChoice::skip));
     w.addButton(QStringLiteral("later"), text("Remind Me Later"), answerWith(UpdateChoice::dismiss));
@@ -298,15 +304,7 @@ void StandardUserDriver::showReadyToInstallAndRelaunch(UpdateReply reply)
                                     text("Install %@ %@ now and %@ restarts, or it is installed the next time you quit %@.",
                                          {d->appName, d->offeredVersion, d->appName, d->appName}),
                                     std::nullopt);
-    auto answer = std::make_shared<UpdateReply>(std::move(reply));
-    const auto answerWith = [answer](UpdateChoice choice) {
-        return [answer, choice] {
-            if (*answer) {
-                const UpdateReply once = std::exchange(*answer, nullptr);
-                once(choice);
-            }
-        };
-    };
+    const auto answerWith = answeredOnce(std::move(reply));
     w.onClose = answerWith(UpdateChoice::dismiss);
     w.addButton(QStringLiteral("installOnQuit"), text("Install on Quit"), answerWith(UpdateChoice::dismiss));
     // The window stays up while the installing step follows.
