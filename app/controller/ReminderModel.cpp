@@ -78,7 +78,10 @@ ReminderModel::ReminderModel(Services services, QObject *parent)
         services_.bundleInfo = &mainBundleInfo();
     Q_ASSERT(services_.windows);
 
-    now_ = clock_->now();
+    // One reading for everything set up here: a countdown armed a moment after `now` was taken
+    // would start a minute above the interval ("46m" for 45).
+    const tamble::Date start = clock_->now();
+    now_ = start;
     notificationsAllowed_ = true;
     launchAtLogin_ = services_.loginItem->isEnabled();
     holdReason_.reset();
@@ -100,7 +103,7 @@ ReminderModel::ReminderModel(Services services, QObject *parent)
     }
     onboarded_ = standard_->boolValue(onboardedKey).value_or(false) || storedSettings.has_value();
     chosen_ = settings;
-    engine_ = tamble::ReminderEngine(settings, clock_->now());
+    engine_ = tamble::ReminderEngine(settings, start);
 
     const auto storedStats = standard_->data(statsKey);
     std::optional<tamble::Stats> decodedStats;
@@ -110,14 +113,13 @@ ReminderModel::ReminderModel(Services services, QObject *parent)
         stats_ = std::move(*decodedStats);
     else if (standard_->value(statsKey))
         keepDamaged(statsKey);
-    stats_.prune(statsKeptDays, clock_->now(), *calendar_);
+    stats_.prune(statsKeptDays, start, *calendar_);
 
     if (standard_->boolValue(pauseIndefiniteKey).value_or(false)) {
-        engine_.pause(std::nullopt, clock_->now());
+        engine_.pause(std::nullopt, start);
     } else if (const auto until = standard_->date(pauseUntilKey)) {
-        const tamble::Date current = clock_->now();
-        if (*until > current)
-            engine_.pause(*until, current);
+        if (*until > start)
+            engine_.pause(*until, start);
     }
 
     watchSaves(*standard_);
@@ -231,13 +233,13 @@ void ReminderModel::saveStats()
 
 void ReminderModel::wentAway()
 {
-    changeEngine([&](tamble::ReminderEngine &e) { e.wentAway(clock_->now()); });
+    changeEngine([&](tamble::ReminderEngine &e) { e.wentAway(readClock()); });
 }
 
 void ReminderModel::cameBack()
 {
     double away = 0;
-    changeEngine([&](tamble::ReminderEngine &e) { away = e.cameBack(clock_->now()); });
+    changeEngine([&](tamble::ReminderEngine &e) { away = e.cameBack(readClock()); });
     const double threshold = double(engine_.settings.idleBreakMinutes) * 60;
     if (away >= threshold && away <= longestAwayBreak)
         record(tamble::Stats::Event::breakTaken(false));

@@ -189,6 +189,9 @@ signals:
 private:
     void observeSystemEvents();
     void setNow(tamble::Date now);
+    // Reads the clock and keeps the reading as `now`: a countdown re-armed from that moment then
+    // starts at its whole length, not a minute above it until the next tick.
+    tamble::Date readClock();
     void setNotificationsAllowed(bool allowed);
     void setLaunchAtLoginValue(bool on);
     void setHoldReason(std::optional<QString> reason);

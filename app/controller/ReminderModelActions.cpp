@@ -15,6 +15,12 @@ void ReminderModel::record(const tamble::Stats::Event &event)
     writeWidgetSnapshot(false);
 }
 
+tamble::Date ReminderModel::readClock()
+{
+    setNow(clock_->now());
+    return now_;
+}
+
 void ReminderModel::refreshAfterChange()
 {
     setNow(clock_->now());
@@ -48,13 +54,13 @@ void ReminderModel::finishBreak(bool completed, qint64 elapsed)
 {
     if (!completed && elapsed < guidedBreakMinimumSeconds)
         return;
-    changeEngine([&](tamble::ReminderEngine &e) { e.tookBreak(clock_->now()); });
+    changeEngine([&](tamble::ReminderEngine &e) { e.tookBreak(readClock()); });
     record(tamble::Stats::Event::breakTaken(completed));
 }
 
 void ReminderModel::stoodUp()
 {
-    changeEngine([&](tamble::ReminderEngine &e) { e.stoodUp(clock_->now()); });
+    changeEngine([&](tamble::ReminderEngine &e) { e.stoodUp(readClock()); });
     record(tamble::Stats::Event::breakTaken(false));
     windows_->closeAll();
     removeDelivered();
@@ -62,14 +68,14 @@ void ReminderModel::stoodUp()
 
 void ReminderModel::satDown()
 {
-    changeEngine([&](tamble::ReminderEngine &e) { e.satDown(clock_->now()); });
+    changeEngine([&](tamble::ReminderEngine &e) { e.satDown(readClock()); });
     windows_->closeAll();
     removeDelivered();
 }
 
 void ReminderModel::snooze(qint64 minutes)
 {
-    changeEngine([&](tamble::ReminderEngine &e) { e.snooze(clock_->now(), minutes); });
+    changeEngine([&](tamble::ReminderEngine &e) { e.snooze(readClock(), minutes); });
     record(tamble::Stats::Event::skipped());
     windows_->closeAll();
     removeDelivered();
@@ -127,7 +133,7 @@ void ReminderModel::setFocusPaused(bool paused)
 
 void ReminderModel::finishEyeBreak(bool done)
 {
-    changeEngine([&](tamble::ReminderEngine &e) { e.eyeBreakDone(clock_->now()); });
+    changeEngine([&](tamble::ReminderEngine &e) { e.eyeBreakDone(readClock()); });
     record(tamble::Stats::Event::eyeBreak(done));
 }
 

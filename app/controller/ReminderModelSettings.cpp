@@ -16,7 +16,7 @@ void ReminderModel::updateSettings(const std::function<void(tamble::ReminderSett
     tamble::ReminderSettings updated = old;
     change(updated);
     setChosen(updated);
-    changeEngine([&](tamble::ReminderEngine &e) { e.update(updated, clock_->now()); });
+    changeEngine([&](tamble::ReminderEngine &e) { e.update(updated, readClock()); });
     standard_->set(settingsKey, QByteArray::fromStdString(updated.toJson()));
 
     QPointer<ReminderModel> self(this);

@@ -13,5 +13,9 @@
         <source>Pause stand-up reminders and eye breaks while this Focus is on.</source>
         <translation>Pause stand-up reminders and eye breaks while Do Not Disturb is on.</translation>
     </message>
+    <message>
+        <source>Vorelo isn&apos;t running. Open it from Applications and try again.</source>
+        <translation>Vorelo isn&apos;t running. Open it from your applications menu and try again.</translation>
+    </message>
 </context>
 </TS>

@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>Vorelo isn&apos;t running. Open it from Applications and try again.</source>
-        <translation>Vorelo no se está ejecutando. Ábrelo desde Aplicaciones y vuelve a intentarlo.</translation>
+        <translation>Vorelo no se está ejecutando. Ábrelo desde el menú de aplicaciones y vuelve a intentarlo.</translation>
     </message>
     <message>
         <source>Logged. %lld of %lld today.</source>

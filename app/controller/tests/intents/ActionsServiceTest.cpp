@@ -162,7 +162,7 @@ TEST_F(ActionsOnBus, WithoutAControllerTheCallFailsAfterTheWait)
     serve();
     const QDBusMessage answer = call(QLatin1String(actionsbus::startBreak));
     EXPECT_EQ(answer.errorName(), actionsbus::notRunningError(appId));
-    EXPECT_EQ(answer.errorMessage(), "Vorelo isn't running. Open it from Applications and try again.");
+    EXPECT_EQ(answer.errorMessage(), "Vorelo isn't running. Open it from your applications menu and try again.");
     EXPECT_EQ(sleeper.sleeps.size(), 30u);
 }
 

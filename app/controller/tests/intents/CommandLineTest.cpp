@@ -145,7 +145,7 @@ TEST_F(CommandLine, WithoutAnInstanceTheActionFails)
     const CliRun r = runCli({"--action", "start-eye-break"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.toStdString(), "Vorelo isn't running. Open it from Applications and try again.");
+    EXPECT_EQ(r.err.toStdString(), "Vorelo isn't running. Open it from your applications menu and try again.");
 }
 
 TEST_F(CommandLine, UsageErrorsChangeNothing)

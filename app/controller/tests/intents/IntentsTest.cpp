@@ -88,7 +88,7 @@ TEST_F(Intents, WaitGivesUpAfterThirtyReadsAndThirtySleeps)
     EXPECT_EQ(worked, 0);
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, IntentResult::failure(TambleIntentError::notRunning));
-    EXPECT_EQ(localizedMessage(*result->error), "Vorelo isn't running. Open it from Applications and try again.");
+    EXPECT_EQ(localizedMessage(*result->error), "Vorelo isn't running. Open it from your applications menu and try again.");
 }
 
 TEST_F(Intents, CancelledWaitEndsWithoutTouchingTheController)

@@ -76,6 +76,29 @@ TEST_F(ModelActions, AnswersCloseEverythingAndCountTheirEvent)
     }
 }
 
+// An answer given between two ticks re-arms the countdown from that moment; the countdown then
+// shows its whole length ("45m"), never a minute more until the next tick.
+TEST_F(ModelActions, AnAnswerBetweenTicksStartsTheCountdownAtItsWholeLength)
+{
+    make();
+    const struct {
+        const char *name;
+        std::function<void(ReminderModel &)> act;
+        double length;
+    } cases[] = {
+        {"stood up", [](ReminderModel &m) { m.stoodUp(); }, 45 * 60},
+        {"guided break", [](ReminderModel &m) { m.finishBreak(true, 60); }, 45 * 60},
+        {"snooze", [](ReminderModel &m) { m.snooze(10); }, 10 * 60},
+    };
+    for (const auto &c : cases) {
+        runFor(5);
+        clock.advance(0.5);
+        c.act(*model);
+        ASSERT_TRUE(model->remaining()) << c.name;
+        EXPECT_DOUBLE_EQ(*model->remaining(), c.length) << c.name;
+    }
+}
+
 TEST_F(ModelActions, PausesStoreTheirKeysAndRefresh)
 {
     make();

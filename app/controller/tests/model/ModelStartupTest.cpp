@@ -36,6 +36,15 @@ TEST_F(ModelStartup, FirstRunStartsFromDefaults)
     EXPECT_EQ(ReminderModel::shared(), nullptr);
 }
 
+TEST_F(ModelStartup, TheFirstCountdownIsTheWholeIntervalNotAMinuteMore)
+{
+    clock.creep = 0.001; // start-up reads the clock many times; a real one moves between readings
+    make();
+    ASSERT_TRUE(model->remaining());
+    EXPECT_LE(*model->remaining(), 45 * 60);
+    EXPECT_GT(*model->remaining(), 45 * 60 - 1);
+}
+
 TEST_F(ModelStartup, StoredStateIsRestored)
 {
     tamble::ReminderSettings settings;
