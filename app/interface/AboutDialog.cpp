@@ -18,9 +18,7 @@ QIcon applicationIcon()
 
 QString AboutDialog::nameText()
 {
-    const auto &info = mainBundleInfo();
-    const QString display = bundleString(info, bundlekeys::displayName);
-    return display.isEmpty() ? bundleString(info, bundlekeys::name) : display;
+    return bundleDisplayName(mainBundleInfo());
 }
 
 QString AboutDialog::versionText()

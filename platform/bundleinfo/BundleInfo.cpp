@@ -8,4 +8,10 @@ QString bundleString(const tamble::InfoDictionary &info, const char *key)
     return value ? QString::fromStdString(*value) : QString();
 }
 
+QString bundleDisplayName(const tamble::InfoDictionary &info)
+{
+    const QString display = bundleString(info, bundlekeys::displayName);
+    return display.isEmpty() ? bundleString(info, bundlekeys::name) : display;
+}
+
 } // namespace vorelo

@@ -11,6 +11,8 @@ const tamble::InfoDictionary &mainBundleInfo();
 
 // Typed reads; empty when the key is missing or holds another type.
 QString bundleString(const tamble::InfoDictionary &info, const char *key);
+// The name shown to the user: the display name, else the bundle name.
+QString bundleDisplayName(const tamble::InfoDictionary &info);
 
 namespace bundlekeys {
 inline constexpr const char *displayName = "CFBundleDisplayName";

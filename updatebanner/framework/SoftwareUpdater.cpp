@@ -1,5 +1,6 @@
 #include "updatebanner/framework/SoftwareUpdater.hpp"
 
+#include "platform/bundleinfo/BundleInfo.hpp"
 #include "platform/clock/Clock.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "platform/texts/Texts.hpp"
@@ -41,11 +42,6 @@ constexpr int feedTotalTimeoutMs = 60000;
 const QString archiveSuffix = QStringLiteral(".archive");
 const QString partialSuffix = QStringLiteral(".download");
 
-QString bundleText(const tamble::InfoDictionary &info, const char *key)
-{
-    return QString::fromStdString(tamble::infoString(info, key).value_or(std::string()));
-}
-
 } // namespace
 
 struct SoftwareUpdater::Private {
@@ -83,10 +79,8 @@ struct SoftwareUpdater::Private {
             const tamble::InfoDictionary &applicationBundle, UserDriver &userDriver, SoftwareUpdaterDelegate *updaterDelegate)
         : q(owner), env(std::move(environment)), driver(userDriver), delegate(updaterDelegate)
     {
-        appName = bundleText(hostBundle, "CFBundleDisplayName");
-        if (appName.isEmpty())
-            appName = bundleText(hostBundle, "CFBundleName");
-        currentVersion = bundleText(applicationBundle, "CFBundleShortVersionString");
+        appName = bundleDisplayName(hostBundle);
+        currentVersion = bundleString(applicationBundle, bundlekeys::shortVersion);
         tree = InstallTree::locate(env.executablePath);
         scheduleTimer.setSingleShot(true);
     }

@@ -1,5 +1,6 @@
 #include "updatebanner/framework/StandardUserDriver.hpp"
 
+#include "platform/bundleinfo/BundleInfo.hpp"
 #include "platform/texts/Texts.hpp"
 #include "updatebanner/framework/standard/ReleaseNotesView.hpp"
 #include "updatebanner/framework/standard/UpdateWindow.hpp"
@@ -13,11 +14,6 @@
 namespace vorelo::updates {
 
 namespace {
-
-QString bundleText(const tamble::InfoDictionary &info, const char *key)
-{
-    return QString::fromStdString(tamble::infoString(info, key).value_or(std::string()));
-}
 
 QString byteCount(quint64 bytes)
 {
@@ -143,10 +139,8 @@ struct StandardUserDriver::Private {
 
 StandardUserDriver::StandardUserDriver(const tamble::InfoDictionary &hostBundle) : d(std::make_unique<Private>())
 {
-    d->appName = bundleText(hostBundle, "CFBundleDisplayName");
-    if (d->appName.isEmpty())
-        d->appName = bundleText(hostBundle, "CFBundleName");
-    d->currentVersion = bundleText(hostBundle, "CFBundleShortVersionString");
+    d->appName = bundleDisplayName(hostBundle);
+    d->currentVersion = bundleString(hostBundle, bundlekeys::shortVersion);
 }
 
 StandardUserDriver::~StandardUserDriver() = default;
