@@ -268,6 +268,12 @@ TEST(MoreAppsValidator, EntryURLRule)
         {"https://" + s + "/a-b_c~d/e.f!$&'()*+,;=:@", true},
         {"https://not" + f + "/x", false},
         {"https://." + f + "/x", false},
+        // Under the shop, a name the web can reach: a URI may hold more in its host.
+        {"https://pel-lumi.Shop." + f + "/x", true},
+        {"https://pe;lumi." + f + "/x", false},
+        {"https://pel_lumi." + f + "/x", false},
+        {"https://-pellumi." + f + "/x", false},
+        {"https://a.." + f + "/x", false},
         {"https://other.example/mac", false},
         {"https:///mac", false},
         {"https:" + s + "/mac", false},
