@@ -15,6 +15,16 @@ bool quitting()
     return !QCoreApplication::instance() || QCoreApplication::closingDown();
 }
 
+// The connection failed (refused, reset, closed early, timed out, a broken chunk), as opposed to the
+// errors Qt makes of a complete answer of status 400 or more. Qt numbers network errors 1-99 and
+// proxy errors 101-199, of which only "proxy authentication required" is an answer.
+bool isConnectionError(QNetworkReply::NetworkError error)
+{
+    const int code = error;
+    return (code > 0 && code < 100) || (code > 100 && code < 200 && error != QNetworkReply::ProxyAuthenticationRequiredError)
+        || error == QNetworkReply::ProtocolFailure;
+}
+
 std::optional<HttpExchange> exchange(const QNetworkRequest &request, int overallTimeoutMs, qsizetype maxBodyBytes,
                                      const QSslConfiguration &tls)
 {
@@ -58,12 +68,16 @@ std::optional<HttpExchange> exchange(const QNetworkRequest &request, int overall
         loop.exec();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool cut = body.size() > maxBodyBytes;
-    if (!cut)
+    if (body.size() <= maxBodyBytes)
         body += reply->read(maxBodyBytes + 1 - body.size());
-    const bool failed = reply->error() != QNetworkReply::NoError && !status.isValid();
+    const QNetworkReply::NetworkError error = reply->error();
+    // Cut here for being too long: whoever reads it sees that it was.
+    const bool cutForLength = error == QNetworkReply::OperationCanceledError && body.size() > maxBodyBytes;
+    // A connection that breaks after the status line leaves a body that only looks whole.
+    const bool complete = error == QNetworkReply::NoError || cutForLength
+        || (status.isValid() && status.toInt() >= 400 && !isConnectionError(error));
     std::optional<HttpExchange> out;
-    if (!timedOut && !failed && !(reply->error() == QNetworkReply::OperationCanceledError && !cut)) {
+    if (!timedOut && complete) {
         out = HttpExchange{body, std::nullopt};
         if (status.isValid())
             out->response = HttpResponse{status.toInt(), reply->url(), reply->rawHeaderPairs()};

@@ -27,7 +27,8 @@ struct HttpExchange {
     std::optional<HttpResponse> response;
 };
 
-// One network exchange; absent when it failed (no connection, a refused certificate, a time-out).
+// One network exchange; absent when it failed (no connection, a refused certificate, a time-out, a
+// connection that broke before the whole body came).
 // Called on a worker thread and blocks it until the exchange ends.
 using HttpTransport = std::function<std::optional<HttpExchange>(const QNetworkRequest &request)>;
 

@@ -7,28 +7,15 @@
 
 namespace bramble {
 
-namespace {
-
-std::optional<QString> hostOf(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    return url.host(QUrl::FullyDecoded).toLower();
-}
-
-} // namespace
-
 bool MoreAppsEntry::isAppStore() const
 {
-    return hostOf(url) == MoreAppsHosts::appStore();
+    return MoreAppsHosts::hostOf(url) == MoreAppsHosts::appStore();
 }
 
 bool MoreAppsEntry::isMakerSite() const
 {
-    const auto host = hostOf(url);
-    const QString site = MoreAppsHosts::makerSite();
-    return host && (*host == site || *host == QStringLiteral("www.") + site);
+    const auto host = MoreAppsHosts::hostOf(url);
+    return host && MoreAppsHosts::isMakerSite(*host);
 }
 
 QString MoreAppsEntry::localizedName(const QString &language) const

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 namespace bramble {
 
@@ -11,6 +12,13 @@ struct MoreAppsHosts {
     static QString appStore();
     // The maker's shop; its subdomains count too.
     static QString storefront();
+
+    // The lower-cased host of a link as written; absent when the text is no URI or names no host.
+    static std::optional<QString> hostOf(const QString &url);
+    // The maker's site or "www." before it.
+    static bool isMakerSite(const QString &host);
+    // The shop's domain or a name under it.
+    static bool isStorefront(const QString &host);
 };
 
 } // namespace bramble

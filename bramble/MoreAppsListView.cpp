@@ -58,7 +58,7 @@ MoreAppsListView::MoreAppsListView(const MoreAppsConfig &config, QWidget *parent
 
 MoreAppsListView::MoreAppsListView(MoreAppsList *list, QWidget *parent)
     : QWidget(parent), list_(list), openURL_([](const QUrl &url) { QDesktopServices::openUrl(url); }),
-      softwareCentre_([] { return vorelo::hasSchemeHandler(QStringLiteral("appstream")); })
+      schemeLookup_(&vorelo::askSchemeHandler)
 {
     setObjectName(QStringLiteral("MoreAppsListView"));
     list_->setParent(this);
@@ -138,7 +138,7 @@ std::optional<QUrl> MoreAppsListView::target(const MoreAppsEntry &entry) const
     if (!link)
         return std::nullopt;
     // Where a software centre takes "appstream:" links, App Store entries open there.
-    if (entry.isAppStore() && entry.bundleId && softwareCentre_ && softwareCentre_())
+    if (entry.isAppStore() && entry.bundleId && softwareCentre_)
         return QUrl(QStringLiteral("appstream:") + *entry.bundleId);
     return link;
 }
@@ -185,6 +185,10 @@ void MoreAppsListView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // The loader's daily rule keeps this cheap; the work runs off the main thread.
     list_->refresh();
+    // Asked here rather than on each click, and again on each showing, so a software centre
+    // installed or removed meanwhile counts; until the first answer, rows open web pages.
+    if (schemeLookup_)
+        schemeLookup_(QStringLiteral("appstream"), this, [this](bool found) { softwareCentre_ = found; });
 }
 
 } // namespace bramble

@@ -1,6 +1,7 @@
 #pragma once
 #include "bramble/MoreAppsConfig.hpp"
 #include "bramble/MoreAppsEntry.hpp"
+#include "platform/urlschemes/SchemeHandlers.hpp"
 
 #include <QUrl>
 #include <QWidget>
@@ -16,7 +17,8 @@ class MoreAppsRow;
 class SeeAllMacAppsRow;
 
 // The catalogue: one grouped section with a row per listed app, the see-all row for direct builds,
-// and a footer saying where links open. Each time it comes on screen the list refreshes.
+// and a footer saying where links open. Each time it comes on screen the list refreshes and the
+// desktop is asked again whether it has a software centre.
 class MoreAppsListView : public QWidget {
     Q_OBJECT
 public:
@@ -30,8 +32,10 @@ public:
 
     MoreAppsList &list() const { return *list_; }
     void setOpenURL(OpenURL open) { openURL_ = std::move(open); }
-    // Decides whether App Store links open in the desktop's software centre ("appstream:").
-    void setSoftwareCentreAvailable(std::function<bool()> available) { softwareCentre_ = std::move(available); }
+    // Asks whether the desktop opens links of a scheme in an application; the desktop's own lookup
+    // by default. App Store entries open in the software centre ("appstream:") when it does.
+    using SchemeLookup = std::function<void(const QString &scheme, QObject *context, vorelo::SchemeHandlerAnswer answer)>;
+    void setSchemeLookup(SchemeLookup lookup) { schemeLookup_ = std::move(lookup); }
 
     // A row for the entry, or none when its link cannot be formed.
     MoreAppsRow *row(const MoreAppsEntry &entry);
@@ -53,7 +57,9 @@ private:
 
     MoreAppsList *list_;
     OpenURL openURL_;
-    std::function<bool()> softwareCentre_;
+    SchemeLookup schemeLookup_;
+    // The last answer about "appstream:" links; none until the first comes.
+    bool softwareCentre_ = false;
     QWidget *group_;
     QVBoxLayout *rows_;
     QLabel *footer_;

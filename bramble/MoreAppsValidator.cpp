@@ -1,9 +1,8 @@
 #include "bramble/MoreAppsValidator.hpp"
 
 #include "bramble/MoreAppsHosts.hpp"
+#include "bramble/UriComponents.hpp"
 
-#include <QStringView>
-#include <QUrl>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <unicode/brkiter.h>
@@ -181,11 +180,6 @@ MoreAppsFeed decodeFeed(const QByteArray &body)
     return feed;
 }
 
-QString hostOf(const QUrl &url)
-{
-    return url.host(QUrl::FullyDecoded).toLower();
-}
-
 } // namespace
 
 const QSet<QString> &MoreAppsValidator::allowedTints()
@@ -273,25 +267,16 @@ bool MoreAppsValidator::isValidURL(const QString &text)
         return false;
     if (!allScalars(text, [](char32_t c) { return c >= 0x20 && !u_isUWhiteSpace(UChar32(c)); }))
         return false;
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid())
+    // Read as written, before any mapping of international names, so that only plain ASCII
+    // addresses on the catalogue's own hosts pass.
+    const auto uri = UriComponents::parse(text);
+    if (!uri || uri->scheme != u"https" || !uri->hasAuthority || uri->host.isEmpty())
         return false;
-    // QUrl lower-cases the scheme it reports; the comparison is with the text as written.
-    if (url.scheme() != u"https" || !text.startsWith(QStringLiteral("https://")) || url.host().isEmpty())
+    // An empty user ("@host") or port ("host:") is still one.
+    if (uri->userInfo || uri->port || uri->query || uri->fragment)
         return false;
-    // The authority as written: an empty user ("@host") or port ("host:") is still one.
-    const QStringView rest = QStringView(text).mid(8);
-    const qsizetype slash = rest.indexOf(u'/');
-    const QStringView authority = slash < 0 ? rest : rest.left(slash);
-    if (authority.contains(u'@') || authority.contains(u':'))
-        return false;
-    if (!url.userInfo().isEmpty() || url.port() != -1 || url.hasQuery() || url.hasFragment())
-        return false;
-    const QString host = hostOf(url);
-    const QString site = MoreAppsHosts::makerSite();
-    const QString store = MoreAppsHosts::storefront();
-    return host == site || host == QStringLiteral("www.") + site || host == MoreAppsHosts::appStore() || host == store
-        || (host.endsWith(u'.' + store) && host.size() > store.size() + 1);
+    const QString host = uri->host.toLower();
+    return MoreAppsHosts::isMakerSite(host) || host == MoreAppsHosts::appStore() || MoreAppsHosts::isStorefront(host);
 }
 
 bool MoreAppsValidator::hasCharacterOutsideSlugSet(const QString &text, char32_t extra)

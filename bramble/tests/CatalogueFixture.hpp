@@ -36,6 +36,15 @@ inline MoreAppsFeed feedOf(int count, const QString &prefix = QStringLiteral("ap
     return feed;
 }
 
+// A loader that never goes to the network, with its cache in the given folder (give each test one of
+// its own: an empty path would read the folder the test runs in).
+inline MoreAppsLoader offlineLoader(const QString &cacheDirectory, MoreAppsLoader::Bundled bundled = {})
+{
+    if (!bundled)
+        bundled = [] { return std::optional<QByteArray>(); };
+    return {{}, cacheDirectory, std::move(bundled), [] { return QDateTime::currentDateTimeUtc(); }, {}};
+}
+
 // Leaves the process-wide memo as a fresh process has it.
 struct MemoReset {
     MemoReset() { MoreAppsList::memo().reset(); }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,23 @@ TEST_F(ListTest, ANetworkFeedIsShownAndRememberedAsTheCache)
     list.refresh();
     ASSERT_TRUE(vorelo::testing::waitFor([&] { return finished.count() > 1; }));
     EXPECT_EQ(*exchanges, 1);
+    EXPECT_EQ(list.source(), MoreAppsSource::network);
+}
+
+TEST_F(ListTest, TheNetworkIsAskedOffTheMainThread)
+{
+    auto asker = std::make_shared<std::atomic<QThread *>>(nullptr);
+    MoreAppsLoader l = loader();
+    l.transport = [asker, inner = l.transport](const QNetworkRequest &request) {
+        *asker = QThread::currentThread();
+        return inner(request);
+    };
+    MoreAppsList list(config(), l, false);
+    QSignalSpy finished(&list, &MoreAppsList::refreshFinished);
+    list.refresh();
+    ASSERT_TRUE(vorelo::testing::waitFor([&] { return finished.count() > 0; }));
+    ASSERT_TRUE(asker->load());
+    EXPECT_NE(asker->load(), QThread::currentThread());
     EXPECT_EQ(list.source(), MoreAppsSource::network);
 }
 

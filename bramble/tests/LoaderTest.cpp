@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <gtest/gtest.h>
 #include <map>
@@ -281,6 +282,50 @@ TEST_F(LoaderTest, BadBodiesAndSilentServersFailTheEndpoint)
     EXPECT_TRUE(l.refresh());
 }
 
+TEST_F(LoaderTest, AConnectionBrokenMidBodyFailsTheEndpoint)
+{
+    // What arrived before the break is a valid catalogue; the spaces after it never came.
+    const QByteArray valid = feedOf(2).encode();
+    Response broken = ok(valid + QByteArray(4096, ' '));
+    broken.cutAfter = valid.size();
+    answer(kCurrent, broken);
+    answer(kLegacy, {500, {}, {}});
+    EXPECT_FALSE(loader().refresh());
+    EXPECT_EQ(paths(), (QList<QByteArray>{kCurrent.toUtf8(), kLegacy.toUtf8()}));
+    EXPECT_FALSE(QFile::exists(loader().bodyPath()));
+}
+
+TEST_F(LoaderTest, ABodyThatCannotBeStoredIsReturnedAndTheOldValidatorsKept)
+{
+    const MoreAppsLoader l = loader();
+    seedCache(l, kCurrent, feedOf(1).encode());
+    const MoreAppsLoader::Meta before = storedMeta(l);
+    // A folder where the body goes: the folder is there, the body cannot be written.
+    QFile::remove(l.bodyPath());
+    ASSERT_TRUE(QDir().mkpath(l.bodyPath()));
+    answer(kCurrent, ok(feedOf(3).encode(), {{"ETag", "\"v2\""}, {"Last-Modified", "Tue, 05 May 2026 08:00:00 GMT"}}));
+
+    const auto feed = l.refresh();
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->apps.size(), 3u);
+    MoreAppsLoader::Meta expected = before;
+    expected.checkedAt = now;
+    EXPECT_EQ(storedMeta(l), expected);
+}
+
+TEST_F(LoaderTest, TheTransportGivesUpOnARequestThatStaysSilentPastItsTimeout)
+{
+    answer(kCurrent, Response{200, {}, {}, true});
+    QNetworkRequest request(server.url(kCurrent));
+    request.setTransferTimeout(300);
+    // The whole exchange may take 90 s: only the request's own time-out ends it well before.
+    const HttpTransport transport = qtHttpTransport(90000, MoreAppsValidator::maxBodyBytes, Server::clientConfiguration());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(transport(request));
+    EXPECT_LT(clock.elapsed(), 45000);
+}
+
 TEST_F(LoaderTest, AFolderThatCannotBeMadeStillGivesTheFeed)
 {
     MoreAppsLoader l = loader();
@@ -310,6 +355,44 @@ TEST_F(LoaderTest, LocalSourcesFallBackInOrder)
 
     l.bundled = [] { return QByteArray("{}"); };
     EXPECT_EQ(l.loadLocal(), std::make_pair(std::optional<MoreAppsFeed>(), MoreAppsSource::none));
+}
+
+// The loader's side of each exchange, with a transport that answers as told.
+TEST(MoreAppsLoaderFetch, RequestAndFinalAddress)
+{
+    const QUrl endpoint(QStringLiteral("https://feeds.example/more-apps-2.json"));
+    const QByteArray body = feedOf(1).encode();
+    QNetworkRequest sent;
+    QUrl finalURL;
+    MoreAppsLoader l{{}, QString(), {}, {}, [&](const QNetworkRequest &request) -> std::optional<HttpExchange> {
+                         sent = request;
+                         return HttpExchange{body, HttpResponse{200, finalURL, {}}};
+                     }};
+    MoreAppsLoader::Meta meta;
+    meta.etag = QStringLiteral("\"e\"");
+
+    finalURL = endpoint;
+    EXPECT_TRUE(std::holds_alternative<MoreAppsLoader::Fetched>(l.fetch({endpoint, 200}, meta, true)));
+    EXPECT_EQ(sent.url(), endpoint);
+    EXPECT_EQ(sent.transferTimeout(), 5000);
+    EXPECT_EQ(sent.rawHeader("Accept"), "application/json");
+    EXPECT_EQ(sent.rawHeader("If-None-Match"), "\"e\"");
+    EXPECT_EQ(sent.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(), int(QNetworkRequest::AlwaysNetwork));
+
+    const std::pair<QString, bool> finals[] = {
+        {QStringLiteral("https://feeds.example/moved.json"), true},
+        {QStringLiteral("https://FEEDS.example/x"), true},
+        {QString(), true}, // no address reported: nothing to check
+        {QStringLiteral("http://feeds.example/more-apps-2.json"), false},
+        {QStringLiteral("ftp://feeds.example/more-apps-2.json"), false},
+        {QStringLiteral("https://other.example/more-apps-2.json"), false},
+        {QStringLiteral("file:///more-apps-2.json"), false},
+    };
+    for (const auto &[address, accepted] : finals) {
+        finalURL = QUrl(address);
+        EXPECT_EQ(std::holds_alternative<MoreAppsLoader::Fetched>(l.fetch({endpoint, 200}, meta, false)), accepted)
+            << address.toStdString();
+    }
 }
 
 TEST(MoreAppsLoaderMeta, RecordForm)

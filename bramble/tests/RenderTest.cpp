@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QPalette>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -22,8 +23,10 @@ TEST(RenderCatalogue, LightAndDark)
     for (const auto &[name, colours] : {std::pair{QStringLiteral("more-apps-light"), vorelo::testing::lightPalette()},
                                         std::pair{QStringLiteral("more-apps-dark"), vorelo::testing::darkPalette()}}) {
         vorelo::testing::ScopedPalette palette(colours);
-        MoreAppsLoader local{{}, QString(), &MoreAppsLoader::bundledFeedData, [] { return QDateTime(); }, {}};
-        MoreAppsListView view(new MoreAppsList({QStringLiteral("vorelo"), std::nullopt, true, std::nullopt, false}, local, false));
+        QTemporaryDir cache;
+        MoreAppsListView view(new MoreAppsList({QStringLiteral("vorelo"), std::nullopt, true, std::nullopt, false},
+                                               offlineLoader(cache.path(), &MoreAppsLoader::bundledFeedData), false));
+        view.setSchemeLookup({});
         view.resize(440, 400);
         view.show();
         QApplication::processEvents();

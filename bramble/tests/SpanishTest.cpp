@@ -5,6 +5,7 @@
 #include "bramble/tests/CatalogueFixture.hpp"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace bramble::testing {
@@ -18,8 +19,9 @@ TEST(SpanishCatalogue, RowsLabelsAndFooterInSpanish)
     feed.apps = {makerEntry(QStringLiteral("fernlog")), storeEntry(QStringLiteral("sipwick"))};
     feed.apps[0].localized = std::map<QString, MoreAppsEntry::Localized>{
         {QStringLiteral("es"), {QStringLiteral("Helecho"), QStringLiteral("Un registro del día")}}};
+    QTemporaryDir cache;
     MoreAppsListView view(new MoreAppsList({QStringLiteral("vorelo"), std::nullopt, true, std::nullopt, false},
-                                           {{}, QString(), [] { return std::nullopt; }, [] { return QDateTime(); }, {}}, false));
+                                           offlineLoader(cache.path()), false));
     view.list().apply(feed, MoreAppsSource::bundled);
 
     auto *row = view.findChild<CatalogueRow *>(QStringLiteral("row-fernlog"));

@@ -1,5 +1,6 @@
 #include "bramble/MoreAppsHosts.hpp"
 #include "bramble/MoreAppsValidator.hpp"
+#include "bramble/UriComponents.hpp"
 
 #include <QString>
 #include <functional>
@@ -58,6 +59,13 @@ std::string describe(const std::optional<MoreAppsError> &e)
     return "?";
 }
 
+Json withTint(const std::string &id, const std::string &tint)
+{
+    Json e = entry(id);
+    e["tint"] = tint;
+    return e;
+}
+
 Json entries(int n)
 {
     Json apps = Json::array();
@@ -71,6 +79,15 @@ std::string repeat(const std::string &s, int n)
     std::string out;
     for (int i = 0; i < n; ++i)
         out += s;
+    return out;
+}
+
+// The same name in full-width letters (U+FF41 on), which name mapping folds back to ASCII.
+QString fullWidth(const QString &host)
+{
+    QString out;
+    for (const QChar c : host)
+        out += c >= u'a' && c <= u'z' ? QChar(char16_t(0xFF41 + (c.unicode() - u'a'))) : c;
     return out;
 }
 
@@ -158,6 +175,7 @@ TEST(MoreAppsValidator, DecodesOrRefusesWholeDocuments)
         {"grey", set("tint", "grey"), 200, "invalid tint of fernlog"},
         {"capital tint", set("tint", "Green"), 200, "invalid tint of fernlog"},
         {"bad url", set("url", "http://" + site() + "/mac"), 200, "invalid url of fernlog"},
+        {"raw letter in the path", set("url", "https://" + site() + "/caf\xC3\xA9"), 200, "invalid url of fernlog"},
         // Localized members.
         {"Spanish texts", localized({{"es", {{"name", "Helecho"}, {"detail", "Un registro"}}}}), 200, "accepted"},
         {"empty localized member", localized({{"es", Json::object()}}), 200, "accepted"},
@@ -168,6 +186,16 @@ TEST(MoreAppsValidator, DecodesOrRefusesWholeDocuments)
         {"Spanish detail with a line feed", localized({{"es", {{"detail", "a\nb"}}}}), 200, "invalid es detail of fernlog"},
         {"41-character Spanish name", localized({{"es", {{"name", std::string(41, 'n')}}}}), 200,
          "invalid es name of fernlog"},
+        // The first failing check decides, in the order the checks run.
+        {"schema before count", body(Json::array(), 2), 200, "schema 2"},
+        {"count before entries", body(Json::array({entry("Bad"), entry("b")})), 1, "count 2"},
+        {"bundle id before name", withEntry([](Json &e) { e["bundleId"] = ""; e["name"] = ""; }), 200,
+         "invalid bundleId of fernlog"},
+        {"name before tint", withEntry([](Json &e) { e["name"] = " "; e["tint"] = "Green"; }), 200, "invalid name of fernlog"},
+        {"tint before url", withEntry([](Json &e) { e["tint"] = "grey"; e["url"] = "x"; }), 200, "invalid tint of fernlog"},
+        {"url before language", withEntry([](Json &e) { e["url"] = "x"; e["localized"] = {{"ES", Json::object()}}; }), 200,
+         "invalid url of fernlog"},
+        {"earlier entry first", body(Json::array({withTint("a", "grey"), entry("-b")})), 200, "invalid tint of a"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(describe(errorOf(c.body, c.maxApps)), c.expected) << c.what;
@@ -227,8 +255,25 @@ TEST(MoreAppsValidator, EntryURLRule)
         {"https://" + s + "/mac\t", false},
         {"https://" + s + "/mac\u00A0", false},
         {"https://" + s + "/%zz", false},
+        // The text as written must be a URI: ASCII only, percent-encoding whole. A parser that maps
+        // international names first would read these hosts as the maker's.
+        {"https://" + fullWidth(s) + "/x", false},
+        {"https://" + s.left(3) + u'\u00AD' + s.mid(3) + "/x", false},
+        {"https://" + QString(s).replace(u'.', u'\uFF0E') + "/x", false},
+        {"https://" + QString(s).replace(QStringLiteral("."), QStringLiteral("%2E")) + "/x", false},
+        {"https://" + s + "/caf\u00E9", false},
+        {"https://" + s + "/[x]", false},
+        {"https://" + s + "/a%C", false},
+        {"https://" + s + "/caf%C3%A9", true},
+        {"https://" + s + "/a-b_c~d/e.f!$&'()*+,;=:@", true},
         {"https://not" + f + "/x", false},
         {"https://." + f + "/x", false},
+        // Under the shop, a name the web can reach: a URI may hold more in its host.
+        {"https://pel-lumi.Shop." + f + "/x", true},
+        {"https://pe;lumi." + f + "/x", false},
+        {"https://pel_lumi." + f + "/x", false},
+        {"https://-pellumi." + f + "/x", false},
+        {"https://a.." + f + "/x", false},
         {"https://other.example/mac", false},
         {"https:///mac", false},
         {"https:" + s + "/mac", false},
@@ -278,4 +323,47 @@ TEST(MoreAppsEntry, LinksAndLanguages)
     EXPECT_EQ(maker.localizedName(QStringLiteral("fr")), "Fernlog"); // key absent
     maker.localized.reset();
     EXPECT_EQ(maker.localizedName(QStringLiteral("es")), "Fernlog"); // map absent
+}
+
+TEST(UriComponents, ReadsTheTextAsWritten)
+{
+    const auto uri = UriComponents::parse(u"https://me:pw@Example.org:8443/a%2Fb/c?x=1/?#top");
+    ASSERT_TRUE(uri);
+    EXPECT_EQ(uri->scheme, "https");
+    EXPECT_EQ(uri->userInfo, QStringLiteral("me:pw"));
+    EXPECT_EQ(uri->host, "Example.org");
+    EXPECT_EQ(uri->port, QStringLiteral("8443"));
+    EXPECT_EQ(uri->path, "/a%2Fb/c");
+    EXPECT_EQ(uri->query, QStringLiteral("x=1/?"));
+    EXPECT_EQ(uri->fragment, QStringLiteral("top"));
+    const auto bare = UriComponents::parse(u"mailto:a@b");
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->hasAuthority);
+    EXPECT_EQ(bare->path, "a@b");
+
+    const std::pair<const char16_t *, bool> cases[] = {
+        {u"https://[2001:db8::7]:443/x", true},
+        {u"https://[::ffff:192.0.2.1]/", true},
+        {u"https://[1:2:3:4:5:6:7:8]/", true},
+        {u"https://[v1.x:y]/", true},
+        {u"https://192.0.2.1/", true},
+        {u"https://host:/", true},
+        {u"https://", true},
+        {u"https://[1:2:3:4:5:6:7:8:9]/", false},
+        {u"https://[1::2::3]/", false},
+        {u"https://[12345::]/", false},
+        {u"https://[::1/", false},
+        {u"https://[::1]x/", false},
+        {u"https://host:44a/", false},
+        {u"https://a b/", false},
+        {u"https://h\u00E9/", false},
+        {u"https://host/%", false},
+        {u"https://host/#a#b", false},
+        {u"https://host/{x}", false},
+        {u"1https://host/", false},
+        {u"://host/", false},
+        {u"no-colon", false},
+    };
+    for (const auto &[text, valid] : cases)
+        EXPECT_EQ(UriComponents::parse(text).has_value(), valid) << QString::fromUtf16(text).toStdString();
 }

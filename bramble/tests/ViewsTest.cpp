@@ -12,27 +12,29 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace bramble::testing {
 namespace {
 
-MoreAppsLoader offline()
-{
-    return {{}, QString(), [] { return std::nullopt; }, [] { return QDateTime::currentDateTimeUtc(); }, {}};
-}
-
 struct View {
     MemoReset memoReset;
+    QTemporaryDir cache;
     QList<QUrl> opened;
-    bool softwareCentre = false;
+    // The questions about "appstream:" links, each waiting for the test's answer.
+    std::vector<vorelo::SchemeHandlerAnswer> lookups;
     MoreAppsListView view;
 
     View(const MoreAppsFeed &feed, bool direct = true, QString tag = QStringLiteral("vorelo"))
-        : view(new MoreAppsList({QStringLiteral("vorelo"), tag, direct, std::nullopt, false}, offline(), false))
+        : view(new MoreAppsList({QStringLiteral("vorelo"), tag, direct, std::nullopt, false}, offlineLoader(cache.path()), false))
     {
         view.setOpenURL([this](const QUrl &url) { opened << url; });
-        view.setSoftwareCentreAvailable([this] { return softwareCentre; });
+        view.setSchemeLookup([this](const QString &scheme, QObject *, vorelo::SchemeHandlerAnswer answer) {
+            EXPECT_EQ(scheme, QStringLiteral("appstream"));
+            lookups.push_back(std::move(answer));
+        });
         view.list().apply(feed, MoreAppsSource::bundled);
         view.resize(440, 400);
     }
@@ -75,16 +77,41 @@ TEST(MoreAppsListView, RowsLabelsAndLinksByKind)
     EXPECT_EQ(v.opened[1].toString(), "https://" + MoreAppsHosts::appStore() + "/apps/app.pellumi.sipwick");
     EXPECT_EQ(v.opened[2].toString(), "https://pellumi." + MoreAppsHosts::storefront() + "/quillory");
 
-    // Where a software centre takes "appstream:" links, the App Store entry opens there.
-    v.softwareCentre = true;
+    // Where the desktop opens "appstream:" links in an application, the App Store entry opens
+    // there; the desktop is asked when the list comes on screen, not on each click.
+    v.view.show();
+    ASSERT_EQ(v.lookups.size(), 1u);
+    v.row(QStringLiteral("sipwick"))->click();
+    EXPECT_EQ(v.opened[3], v.opened[1]); // no answer yet
+    v.lookups[0](true);
     v.row(QStringLiteral("sipwick"))->click();
     maker->click();
-    EXPECT_EQ(v.opened[3], QUrl(QStringLiteral("appstream:app.pellumi.Sipwick")));
-    EXPECT_EQ(v.opened[4], v.opened[0]);
+    EXPECT_EQ(v.opened[4], QUrl(QStringLiteral("appstream:app.pellumi.Sipwick")));
+    EXPECT_EQ(v.opened[5], v.opened[0]);
+    EXPECT_EQ(v.lookups.size(), 1u);
 
     v.rows().back()->click();
     EXPECT_EQ(v.opened.last().toString(), "https://" + MoreAppsHosts::makerSite()
                                               + "/mac?utm_source=vorelo&utm_medium=mac-app&utm_campaign=more-apps&utm_content=all");
+}
+
+TEST(MoreAppsListView, EachShowingRefreshesAndAsksForTheSoftwareCentreAgain)
+{
+    View v(threeKinds());
+    QSignalSpy refreshed(&v.view.list(), &MoreAppsList::refreshFinished);
+    EXPECT_EQ(refreshed.count(), 0);
+    v.view.show();
+    EXPECT_EQ(refreshed.count(), 1);
+    ASSERT_EQ(v.lookups.size(), 1u);
+    v.lookups[0](true);
+    v.view.hide();
+    v.view.show();
+    EXPECT_EQ(refreshed.count(), 2);
+    ASSERT_EQ(v.lookups.size(), 2u);
+    // The software centre went away meanwhile: the newer answer counts.
+    v.lookups[1](false);
+    v.row(QStringLiteral("sipwick"))->click();
+    EXPECT_EQ(v.opened.value(0), QUrl("https://" + MoreAppsHosts::appStore() + "/apps/app.pellumi.sipwick"));
 }
 
 TEST(MoreAppsListView, RowsReportThemselvesAsLinks)
@@ -183,7 +210,8 @@ TEST(BrambleResources, BuiltInCatalogueAndTables)
     EXPECT_TRUE(ids.contains(QStringLiteral("vorelo")));
     // The application's own entry is never listed.
     MemoReset reset;
-    MoreAppsList list(MoreAppsView::config(), offline(), false);
+    QTemporaryDir cache;
+    MoreAppsList list(MoreAppsView::config(), offlineLoader(cache.path()), false);
     list.apply(feed, MoreAppsSource::bundled);
     EXPECT_EQ(int(list.apps().size()), ids.size() - 1);
 

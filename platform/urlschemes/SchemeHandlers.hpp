@@ -1,12 +1,19 @@
 #pragma once
 #include <QString>
-#include <QStringList>
+#include <functional>
+
+class QObject;
 
 namespace vorelo {
 
-// Whether an installed application says it opens links of the scheme ("appstream"): a desktop entry
-// under <data dir>/applications listing "x-scheme-handler/<scheme>" among its types. The data
-// folders default to $XDG_DATA_HOME and $XDG_DATA_DIRS.
-bool hasSchemeHandler(const QString &scheme, const QStringList &dataDirs = {});
+// Called once with whether an application of the desktop takes links of the scheme.
+using SchemeHandlerAnswer = std::function<void(bool)>;
+
+// Asks the desktop, without blocking, whether it would open links of the scheme ("appstream") in
+// one of its applications. It asks whoever will open the link: Qt opens links through the desktop
+// portal inside a Flatpak or Snap sandbox (whose own files say nothing of the host's applications)
+// and through xdg-open elsewhere, so the portal answers there and xdg-mime, xdg-open's own lookup,
+// here. The answer comes later on context's thread, and never once context is gone.
+void askSchemeHandler(const QString &scheme, QObject *context, SchemeHandlerAnswer answer);
 
 } // namespace vorelo

@@ -85,7 +85,7 @@ private:
             out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
         if (!bodyless)
-            out += response.body;
+            out += response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
         socket_->write(out);
         socket_->disconnectFromHost();
     }

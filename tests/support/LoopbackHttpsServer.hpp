@@ -27,6 +27,9 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         bool noAnswer = false; // read the request, then keep the connection open and say nothing
+        // Send the head (its Content-Length for the whole body) and only this many bytes of the
+        // body, then close: a connection that breaks mid-body. Negative: the whole answer.
+        qsizetype cutAfter = -1;
     };
     // Called on the server's thread: guard what it shares with the test.
     using Handler = std::function<Response(const Request &)>;

@@ -59,3 +59,16 @@ TEST(LoopbackHttpsServer, PlainHttpAndStatusCodes)
     EXPECT_EQ(server.url("/x").scheme(), "http");
     EXPECT_EQ(get(server.url("/x"), false).status, 410);
 }
+
+TEST(LoopbackHttpsServer, CanBreakTheConnectionMidBody)
+{
+    LoopbackHttpsServer server([](const LoopbackHttpsServer::Request &) {
+        LoopbackHttpsServer::Response response{200, {}, QByteArray(4000, 'b')};
+        response.cutAfter = 1000;
+        return response;
+    });
+    const Result cut = get(server.url("/c"), true);
+    EXPECT_EQ(cut.status, 200);
+    EXPECT_EQ(cut.body, QByteArray(1000, 'b'));
+    EXPECT_EQ(cut.error, QNetworkReply::RemoteHostClosedError);
+}
