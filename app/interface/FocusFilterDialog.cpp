@@ -53,6 +53,8 @@ FocusFilterDialog::FocusFilterDialog(std::unique_ptr<Defaults> suite, QWidget *p
     column->addStretch(1);
     column->addLayout(buttons);
     setMinimumWidth(340);
+    // A dialog of one size: tiling desktops float it instead of stretching it over the screen.
+    column->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(suite_.get(), &Defaults::changedExternally, this, &FocusFilterDialog::refresh);
     refresh();
