@@ -75,21 +75,31 @@ TEST(TambleApp, WithoutATrayThePanelOpensAsAWindow)
     EXPECT_FALSE(app.panelWindow().isAttached());
 }
 
-TEST(TambleApp, AClickOnTheTrayItemOpensThePanelUnderItAndASecondClosesIt)
-{
+// The application in a tray the test clicks on.
+struct AppInATray {
+    AppInATray()
+    {
+        TambleApp::Options options;
+        options.makeTray = [this] {
+            auto item = std::make_unique<RecordingTrayItem>();
+            tray = item.get();
+            return item;
+        };
+        app = std::make_unique<TambleApp>(f.takeModel(), options);
+    }
     InterfaceFixture f;
     RecordingTrayItem *tray = nullptr;
-    TambleApp::Options options;
-    options.makeTray = [&] {
-        auto item = std::make_unique<RecordingTrayItem>();
-        tray = item.get();
-        return item;
-    };
-    TambleApp app(f.takeModel(), options);
+    std::unique_ptr<TambleApp> app;
+};
+
+TEST(TambleApp, AClickOnTheTrayItemOpensThePanelUnderItAndASecondClosesIt)
+{
+    AppInATray a;
+    RecordingTrayItem *tray = a.tray;
     ASSERT_TRUE(tray);
     const QRect icon(600, 0, 22, 22);
     tray->click(icon);
-    PanelWindow &panel = app.panelWindow();
+    PanelWindow &panel = a.app->panelWindow();
     ASSERT_TRUE(panel.isVisible());
     EXPECT_TRUE(panel.isAttached());
     EXPECT_EQ(panel.pos(), PanelWindow::placement(panel.size(), icon, panel.screen()->availableGeometry()));
@@ -101,15 +111,9 @@ TEST(TambleApp, AClickOnTheTrayItemOpensThePanelUnderItAndASecondClosesIt)
 // stays open when chosen again) and Quit.
 TEST(TambleApp, TheTrayMenuOpensThePanelAndQuits)
 {
-    InterfaceFixture f;
-    RecordingTrayItem *tray = nullptr;
-    TambleApp::Options options;
-    options.makeTray = [&] {
-        auto item = std::make_unique<RecordingTrayItem>();
-        tray = item.get();
-        return item;
-    };
-    TambleApp app(f.takeModel(), options);
+    AppInATray a;
+    RecordingTrayItem *tray = a.tray;
+    TambleApp &app = *a.app;
     ASSERT_TRUE(tray);
     ASSERT_EQ(tray->menu.size(), 2);
     EXPECT_EQ(tray->menu[0].title, "Open Vorelo");
