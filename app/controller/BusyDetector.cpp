@@ -13,6 +13,7 @@
 #include "platform/windows/x11/X11WindowSystem.hpp"
 
 #include <QDir>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -40,7 +41,7 @@ template <typename F> bool guarded(F &&probe)
 // A file chooser that also takes a folder: calendars come as single .ics files or as synced folders.
 class CalendarSourceDialog : public QFileDialog {
 public:
-    CalendarSourceDialog()
+    explicit CalendarSourceDialog(QWidget *parent) : QFileDialog(parent)
     {
         setWindowTitle(text("Choose your calendar files or folder"));
         setOption(QFileDialog::DontUseNativeDialog);
@@ -65,7 +66,9 @@ protected:
 
 void chooseCalendarSources(std::function<void(QStringList)> done)
 {
-    auto *dialog = new CalendarSourceDialog;
+    // Over the window that asked (the panel, the welcome window), so that tiling desktops float
+    // it beside that window as the dialog it is.
+    auto *dialog = new CalendarSourceDialog(QApplication::activeWindow());
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
         done(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
     });

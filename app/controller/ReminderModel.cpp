@@ -222,13 +222,22 @@ void ReminderModel::observeSystemEvents()
         connect(events, &SessionEvents::screenUnlocked, this, &ReminderModel::cameBack);
     }
     if (auto *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &ReminderModel::saveStats);
+        connect(app, &QCoreApplication::aboutToQuit, this, &ReminderModel::willTerminate);
 }
 
 void ReminderModel::saveStats()
 {
     unsavedTicks_ = 0;
     standard_->set(statsKey, QByteArray::fromStdString(stats_.toJson()));
+}
+
+void ReminderModel::willTerminate()
+{
+    saveStats();
+    // A widget left counting down would show a break as due for good; the next start publishes
+    // the running state again.
+    if (groupSuite())
+        storeSnapshot(makeStoppedSnapshot());
 }
 
 void ReminderModel::wentAway()

@@ -118,6 +118,9 @@ public:
     static constexpr const char *saveProblemIdentifier = "save-problem";
 
     void saveStats();
+    // The application ends: the statistics are saved and the widget is told what holds while
+    // Vorelo does not run.
+    void willTerminate();
 
     // The one-second step and reminder delivery.
     void tick();
@@ -155,6 +158,8 @@ public:
     // The widget snapshot and the texts views show.
     void writeWidgetSnapshot(bool force);
     tamble::WidgetSnapshot makeSnapshot() const;
+    // While Vorelo does not run no reminder comes: reminders off, with today's counts.
+    tamble::WidgetSnapshot makeStoppedSnapshot() const;
     std::optional<double> remaining() const;
     bool isPaused() const;
     std::optional<QString> pauseText() const;
@@ -188,6 +193,7 @@ signals:
 
 private:
     void observeSystemEvents();
+    void storeSnapshot(const tamble::WidgetSnapshot &snap);
     void setNow(tamble::Date now);
     // Reads the clock and keeps the reading as `now`: a countdown re-armed from that moment then
     // starts at its whole length, not a minute above it until the next tick.

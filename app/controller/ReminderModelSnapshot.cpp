@@ -65,8 +65,7 @@ tamble::WidgetSnapshot ReminderModel::makeSnapshot() const
 
 void ReminderModel::writeWidgetSnapshot(bool force)
 {
-    Defaults *suite = groupSuite();
-    if (!suite)
+    if (!groupSuite())
         return;
     const tamble::WidgetSnapshot snap = makeSnapshot();
     if (!force && lastSnapshot_) {
@@ -75,9 +74,22 @@ void ReminderModel::writeWidgetSnapshot(bool force)
         if (previous == snap)
             return;
     }
+    storeSnapshot(snap);
+}
+
+tamble::WidgetSnapshot ReminderModel::makeStoppedSnapshot() const
+{
+    tamble::WidgetSnapshot snap = makeSnapshot();
+    snap.status = tamble::WidgetSnapshot::Status::off;
+    snap.nextBreak.reset();
+    return snap;
+}
+
+void ReminderModel::storeSnapshot(const tamble::WidgetSnapshot &snap)
+{
     lastSnapshot_ = snap;
-    suite->set(QString::fromLatin1(tamble::WidgetSnapshot::key.data(), qsizetype(tamble::WidgetSnapshot::key.size())),
-               QByteArray::fromStdString(snap.toJson()));
+    groupSuite()->set(QString::fromLatin1(tamble::WidgetSnapshot::key.data(), qsizetype(tamble::WidgetSnapshot::key.size())),
+                      QByteArray::fromStdString(snap.toJson()));
     services_.widgetCenter->reloadAllTimelines();
 }
 

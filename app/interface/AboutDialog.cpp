@@ -53,6 +53,8 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(name);
     layout->addWidget(version);
     layout->addWidget(buttons);
+    // A dialog of one size: tiling desktops float it instead of stretching it over the screen.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 } // namespace vorelo

@@ -21,7 +21,8 @@ FocusFilterDialog::FocusFilterDialog(std::unique_ptr<Defaults> suite, QWidget *p
     setObjectName(QStringLiteral("FocusFilterDialog"));
     setWindowTitle(text("Do Not Disturb filter"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 16);
+    constexpr int side = 20;
+    column->setContentsMargins(side, 20, side, 16);
     column->setSpacing(10);
 
     auto *title = new QLabel(TambleFocusFilter::title(), this);
@@ -29,6 +30,8 @@ FocusFilterDialog::FocusFilterDialog(std::unique_ptr<Defaults> suite, QWidget *p
     column->addWidget(title);
     auto *description = new QLabel(TambleFocusFilter::description(), this);
     description->setWordWrap(true);
+    // The text wraps within this width, which sets the dialog's.
+    description->setMinimumWidth(340 - 2 * side);
     style::apply(description, style::TextStyle::callout, style::Tone::secondary);
     column->addWidget(description);
 
@@ -52,7 +55,8 @@ FocusFilterDialog::FocusFilterDialog(std::unique_ptr<Defaults> suite, QWidget *p
     buttons->addWidget(done);
     column->addStretch(1);
     column->addLayout(buttons);
-    setMinimumWidth(340);
+    // A dialog of one size: tiling desktops float it instead of stretching it over the screen.
+    column->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(suite_.get(), &Defaults::changedExternally, this, &FocusFilterDialog::refresh);
     refresh();

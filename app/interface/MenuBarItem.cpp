@@ -3,6 +3,7 @@
 #include "app/interface/MenuBarIcon.hpp"
 #include "app/interface/TrayBadge.hpp"
 #include "platform/badge/LauncherBadge.hpp"
+#include "platform/texts/Texts.hpp"
 #include "platform/tray/TrayItem.hpp"
 
 #include <QCursor>
@@ -14,6 +15,8 @@ MenuBarItem::MenuBarItem(ReminderModel &model, std::unique_ptr<TrayItem> tray, Q
 {
     connect(&label_, &MenuBarLabel::changed, this, &MenuBarItem::apply);
     connect(tray_.get(), &TrayItem::activated, this, &MenuBarItem::clicked);
+    tray_->setMenu({{text("Open Vorelo"), [this] { emit openRequested(); }},
+                    {text("Quit"), [this] { emit quitRequested(); }}});
     apply(label_.current());
 }
 

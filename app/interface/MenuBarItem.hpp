@@ -14,7 +14,8 @@ class TrayItem;
 
 // The menu-bar item on a Linux desktop: the tray item showing MenuBarLabel's content, the
 // countdown as its label where the tray shows one, the accessibility label and the countdown as its
-// tooltip. The face is given again only when the label's content changes.
+// tooltip. The face is given again only when the label's content changes. Hosts that show only a
+// menu of the item's own get one with the panel's own choices: open it, and Quit.
 class MenuBarItem : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +36,9 @@ public:
 
 signals:
     void clicked();
+    // The item's menu: open the panel; quit the application.
+    void openRequested();
+    void quitRequested();
 
 private:
     void apply(const MenuBarLabel::Content &content);

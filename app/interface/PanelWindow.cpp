@@ -1,8 +1,11 @@
 #include "app/interface/PanelWindow.hpp"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -63,15 +66,41 @@ void PanelWindow::showAt(const QRect &anchor)
 {
     if (!attached_)
         setAttached(true);
+    anchor_ = anchor;
     adjustSize();
-    QScreen *screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), sizeHint());
-    move(placement(size(), anchor, available));
+    place();
     show();
     raise();
     activateWindow();
+}
+
+void PanelWindow::place()
+{
+    QScreen *screen = QGuiApplication::screenAt(anchor_.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
+    move(placement(size(), anchor_, available));
+}
+
+void PanelWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!attached_ || event->spontaneous())
+        return;
+    // The contents bring themselves up to date as they are shown (the history draws its charts the
+    // first time), which changes the panel's size after it was placed: take that size now, before
+    // the window reaches the screen, and place the panel for it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    place();
+}
+
+void PanelWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Contents that grow or shrink while it is open keep it beside the icon and on screen.
+    if (attached_ && isVisible())
+        place();
 }
 
 void PanelWindow::showAsWindow()

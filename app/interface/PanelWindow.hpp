@@ -29,11 +29,16 @@ public:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setAttached(bool attached);
+    // Puts the attached panel at its place for the size it has now.
+    void place();
 
     bool attached_ = false;
+    QRect anchor_;
     // A click on the icon while the panel is open first takes the focus away (which closes it);
     // that same click must not open it again.
     QElapsedTimer sinceAutoClose_;

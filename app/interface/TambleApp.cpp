@@ -23,6 +23,8 @@ TambleApp::TambleApp(std::unique_ptr<ReminderModel> model, Options options, QObj
     if (options_.badge)
         item_->setBadge(options_.badge);
     connect(item_.get(), &MenuBarItem::clicked, this, &TambleApp::togglePanel);
+    connect(item_.get(), &MenuBarItem::openRequested, this, &TambleApp::openPanel);
+    connect(item_.get(), &MenuBarItem::quitRequested, this, [] { QCoreApplication::quit(); });
 
     // The update task: background update checks run from launch.
     if (options_.startUpdates)

@@ -86,12 +86,9 @@ int main(int argc, char **argv)
     services.makeGroupSuite = [](const QString &group) -> std::unique_ptr<Defaults> { return FileDefaults::group(group); };
     services.idle = makeSystemIdleTime();
     services.busy = BusyDetector::forSession(*standard);
-    FreedesktopNotificationCenter::Options notificationOptions;
-    notificationOptions.appName = QStringLiteral("Vorelo");
-    notificationOptions.desktopEntry = appId;
-    notificationOptions.appIcon = appId;
-    notificationOptions.shownRecord = FreedesktopNotificationCenter::standardShownRecord();
-    services.notificationCenter = std::make_unique<FreedesktopNotificationCenter>(bus, notificationOptions);
+    // With GNOME's per-application switch: a user who turned Vorelo's notifications off there gets
+    // the floating panel, not reminders the desktop silently drops.
+    services.notificationCenter = FreedesktopNotificationCenter::forThisSession(bus, QStringLiteral("Vorelo"), appId);
     services.windows = std::make_unique<DesktopBreakWindows>();
     services.loginItem = std::make_unique<AutostartLoginItem>(
         AutostartLoginItem::Options{appId, QStringLiteral("Vorelo"), QCoreApplication::applicationFilePath(), {}, {}});

@@ -38,6 +38,7 @@ void SystemTrayItem::choose(bool watcherRuns)
         backend_ = std::make_unique<XEmbedTrayItem>();
     connect(backend_.get(), &TrayItem::activated, this, &TrayItem::activated);
     connect(backend_.get(), &TrayItem::hostChanged, this, &TrayItem::hostChanged);
+    backend_->setMenu(menu_);
     backend_->setFace(face_);
     emit hostChanged();
 }
@@ -46,6 +47,12 @@ void SystemTrayItem::setFace(const TrayFace &face)
 {
     face_ = face;
     backend_->setFace(face_);
+}
+
+void SystemTrayItem::setMenu(const QList<TrayMenuEntry> &entries)
+{
+    menu_ = entries;
+    backend_->setMenu(menu_);
 }
 
 } // namespace vorelo

@@ -8,7 +8,7 @@ namespace vorelo {
 
 // The tray item this desktop can show: a StatusNotifierItem while a StatusNotifierWatcher runs on
 // the session bus (its label shows beside the icon where the host draws labels), an XEmbed tray
-// icon otherwise. It follows the watcher as it comes and goes, keeping the face.
+// icon otherwise. It follows the watcher as it comes and goes, keeping the face and the menu.
 class SystemTrayItem final : public TrayItem {
     Q_OBJECT
 public:
@@ -25,6 +25,7 @@ public:
     bool isShown() const override { return backend_->isShown(); }
     bool showsLabel() const override { return backend_->showsLabel(); }
     QRect anchor() const override { return backend_->anchor(); }
+    void setMenu(const QList<TrayMenuEntry> &entries) override;
 
     // The backend in use now.
     TrayItem &backend() const { return *backend_; }
@@ -37,6 +38,7 @@ private:
     std::unique_ptr<TrayItem> backend_;
     bool notifierItem_ = false;
     TrayFace face_;
+    QList<TrayMenuEntry> menu_;
 };
 
 } // namespace vorelo

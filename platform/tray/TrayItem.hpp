@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -28,6 +29,12 @@ struct TrayFace {
     QString toolTipText;  // the full text the icon may only hint at
 };
 
+// One choice of the item's own menu.
+struct TrayMenuEntry {
+    QString title;
+    std::function<void()> triggered;
+};
+
 // The application's item in the desktop's tray or panel.
 class TrayItem : public QObject {
     Q_OBJECT
@@ -43,9 +50,12 @@ public:
     virtual bool showsLabel() const = 0;
     // Where the item is on screen, or where it was last clicked; empty when neither is known.
     virtual QRect anchor() const = 0;
+    // The menu for hosts that show only a menu of the item's own on a right click. Elsewhere a right
+    // click activates the item like a left one, and the menu is not used.
+    virtual void setMenu(const QList<TrayMenuEntry> &entries) { Q_UNUSED(entries); }
 
 signals:
-    // A click (or the host's context-menu request) on the item.
+    // A click on the item, or a right click where the host leaves it to the item.
     void activated();
     // isShown() or showsLabel() changed: the face may want to be drawn differently.
     void hostChanged();

@@ -60,7 +60,7 @@ template <typename F> bool anyTopLevel(const std::string &display, F &&match)
 
 } // namespace
 
-Desktop::Desktop(const std::string &panelTint)
+Desktop::Desktop(const std::string &panelTint, const std::string &edge)
 {
     display_ = std::make_unique<VirtualDisplay>(1280, 800);
     session_ = std::make_unique<PrivateBus>();
@@ -73,7 +73,7 @@ Desktop::Desktop(const std::string &panelTint)
     // Leaks are the unit tests' business; here only behaviour counts.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
 
-    std::vector<std::string> tray{"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"};
+    std::vector<std::string> tray{"trayer", "--edge", edge, "--align", "right", "--widthtype", "request", "--height", "24"};
     if (panelTint.empty())
         tray.insert(tray.end(), {"--transparent", "false"});
     else
@@ -98,9 +98,10 @@ std::unique_ptr<Subprocess> Desktop::launch() const
     return std::make_unique<Subprocess>(std::vector<std::string>{vorelo().string()});
 }
 
-std::optional<QByteArray> Desktop::storedData(const char *key) const
+namespace {
+std::optional<QByteArray> storedIn(const std::filesystem::path &file, const char *key)
 {
-    const std::string text = readFile(home_.configHome() / "vorelo" / "defaults.json");
+    const std::string text = readFile(file);
     const auto values = FileDefaults::decode(QByteArray::fromStdString(text));
     if (!values)
         return std::nullopt;
@@ -110,6 +111,17 @@ std::optional<QByteArray> Desktop::storedData(const char *key) const
     if (const auto *bytes = std::get_if<QByteArray>(&*it))
         return *bytes;
     return std::nullopt;
+}
+} // namespace
+
+std::optional<QByteArray> Desktop::storedData(const char *key) const
+{
+    return storedIn(home_.configHome() / "vorelo" / "defaults.json", key);
+}
+
+std::optional<QByteArray> Desktop::storedGroupData(const char *key) const
+{
+    return storedIn(home_.dataHome() / "vorelo" / "groups" / (std::string(VORELO_APP_GROUP) + ".json"), key);
 }
 
 void Desktop::storeDefaults(const QMap<QString, QByteArray> &data, bool onboarded) const
@@ -129,16 +141,35 @@ bool Desktop::screenCovered() const
     });
 }
 
+namespace {
+bool titled(Connection &x, xcb_window_t w, const QString &title)
+{
+    const auto cookie = xcb_get_property(x.c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+    Owned<xcb_get_property_reply_t> name{xcb_get_property_reply(x.c, cookie, nullptr)};
+    if (!name)
+        return false;
+    const auto *bytes = static_cast<const char *>(xcb_get_property_value(name.r));
+    return QString::fromUtf8(bytes, xcb_get_property_value_length(name.r)) == title;
+}
+} // namespace
+
 bool Desktop::windowTitled(const QString &title) const
 {
-    return anyTopLevel(display(), [&](Connection &x, xcb_window_t w) {
-        const auto cookie = xcb_get_property(x.c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
-        Owned<xcb_get_property_reply_t> name{xcb_get_property_reply(x.c, cookie, nullptr)};
-        if (!name)
+    return anyTopLevel(display(), [&](Connection &x, xcb_window_t w) { return titled(x, w, title); });
+}
+
+std::optional<QRect> Desktop::windowPlace(const QString &title) const
+{
+    std::optional<QRect> place;
+    anyTopLevel(display(), [&](Connection &x, xcb_window_t w) {
+        if (!titled(x, w, title))
             return false;
-        const auto *bytes = static_cast<const char *>(xcb_get_property_value(name.r));
-        return QString::fromUtf8(bytes, xcb_get_property_value_length(name.r)) == title;
+        Owned<xcb_get_geometry_reply_t> g{xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, w), nullptr)};
+        if (g)
+            place = QRect(g->x, g->y, g->width, g->height);
+        return bool(g);
     });
+    return place;
 }
 
 QImage Desktop::grab(const QRect &area) const

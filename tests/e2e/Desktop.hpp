@@ -20,7 +20,8 @@ namespace vorelo::testing {
 class Desktop {
 public:
     // panelTint: the tray panel's colour as trayer takes it ("0x202020"); empty for its default.
-    explicit Desktop(const std::string &panelTint = {});
+    // edge: the screen edge the tray panel sits at ("top", "bottom").
+    explicit Desktop(const std::string &panelTint = {}, const std::string &edge = "top");
     ~Desktop();
 
     // The installed program.
@@ -33,12 +34,16 @@ public:
 
     // A value of the standard defaults suite as stored on disk now.
     std::optional<QByteArray> storedData(const char *key) const;
+    // A value of the suite shared with the widget, as stored on disk now.
+    std::optional<QByteArray> storedGroupData(const char *key) const;
     void storeDefaults(const QMap<QString, QByteArray> &data, bool onboarded) const;
 
     // Whether a viewable top-level window covers the whole screen.
     bool screenCovered() const;
     // A visible top-level window with this exact title.
     bool windowTitled(const QString &title) const;
+    // Where that window is on screen, when one shows.
+    std::optional<QRect> windowPlace(const QString &title) const;
     // The whole screen as a PNG under the build folder's e2e/ folder; the path written.
     std::filesystem::path screenshot(const std::string &name) const;
     // Part of the screen as it is now.

@@ -2,6 +2,7 @@
 #include "kit/IcuCalendar.hpp"
 #include "kit/ReminderSettings.hpp"
 #include "kit/Stats.hpp"
+#include "kit/WidgetSnapshot.hpp"
 #include "platform/notifications/tests/FakeNotificationServer.hpp"
 #include "tests/e2e/Desktop.hpp"
 #include "tests/support/WaitFor.hpp"
@@ -40,6 +41,13 @@ std::int64_t breaksToday(const Desktop &desktop)
     const auto calendar = tamble::IcuCalendar::current();
     const double now = double(QDateTime::currentSecsSinceEpoch());
     return stats->day(tamble::Date::fromUnix(now), calendar).breaks;
+}
+
+std::optional<tamble::WidgetSnapshot::Status> snapshotStatus(const Desktop &desktop)
+{
+    const auto data = desktop.storedGroupData(tamble::WidgetSnapshot::key.data());
+    const auto snapshot = data ? tamble::WidgetSnapshot::fromJson(data->toStdString()) : std::nullopt;
+    return snapshot ? std::optional(snapshot->status) : std::nullopt;
 }
 
 bool ownsName(const QString &name)
@@ -114,9 +122,12 @@ TEST_F(VoreloEndToEnd, SecondLaunchOpensThePanelAndSigtermSavesTheStatistics)
 
     // Nothing forces a save before 30 ticks; the orderly end does.
     EXPECT_FALSE(desktop->storedData("stats.v1"));
+    ASSERT_EQ(snapshotStatus(*desktop), tamble::WidgetSnapshot::Status::counting);
     const int status = app->stop(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(desktop->storedData("stats.v1"));
+    // The widget no longer counts down to a reminder that will not come.
+    EXPECT_EQ(snapshotStatus(*desktop), tamble::WidgetSnapshot::Status::off);
 }
 
 TEST_F(VoreloEndToEnd, IgnoredReminderEscalatesToAFullScreenBreak)
@@ -223,6 +234,48 @@ TEST_P(TrayEndToEnd, TheCountdownIsLegibleInTheTraySlot)
         for (int x = 0; x < shot.width(); ++x)
             best = std::max(best, contrast(shot.pixelColor(x, y), panel));
     EXPECT_GE(best, 7) << "the glyph hardly stands out on the panel";
+}
+
+// Runs a program to its end; its exit status.
+int run(const std::vector<std::string> &argv)
+{
+    Subprocess program(argv);
+    waitFor([&] { return !program.running(); }, 20'000);
+    return program.stop();
+}
+
+// The first click after a start, with a break on record: the history draws its chart only when the
+// panel first shows, which makes the panel taller than it was when it was placed. With the tray at
+// the bottom, a panel placed for the smaller size covered the tray.
+TEST(PanelEndToEnd, TheFirstClickPlacesThePanelForItsFinalSize)
+{
+    if (!VirtualDisplay::available() || !haveProgram("trayer") || !haveProgram("dbus-daemon") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "needs Xvfb, trayer, dbus-daemon and xdotool";
+    Desktop desktop({}, "bottom");
+    tamble::Stats stats;
+    const auto calendar = tamble::IcuCalendar::current();
+    stats.record(tamble::Stats::Event::breakTaken(false), tamble::Date::fromUnix(double(QDateTime::currentSecsSinceEpoch())),
+                 calendar);
+    desktop.storeDefaults({{"stats.v1", QByteArray::fromStdString(stats.toJson())}}, true);
+    auto app = desktop.launch();
+    std::optional<Desktop::TrayIcon> icon;
+    ASSERT_TRUE(waitFor([&] { return (icon = desktop.trayIcon()) && icon->window.size() == icon->slot.size(); }, 60'000))
+        << "no icon in the tray";
+    waitFor([] { return false; }, 500); // the tray lays its icons out again as they come
+    icon = desktop.trayIcon();
+    ASSERT_TRUE(icon);
+
+    const QPoint at = icon->window.center();
+    ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}), 0);
+    std::optional<QRect> panel;
+    ASSERT_TRUE(waitFor([&] { return (panel = desktop.windowPlace(QStringLiteral("Vorelo"))).has_value(); }, 20'000))
+        << "no panel";
+    waitFor([] { return false; }, 1000); // let it lay out and paint
+    panel = desktop.windowPlace(QStringLiteral("Vorelo"));
+    ASSERT_TRUE(panel);
+    desktop.screenshot("panel-above-bottom-tray");
+    EXPECT_LT(panel->bottom(), icon->window.top()) << "the panel covers the tray";
+    EXPECT_EQ(icon->window.top() - panel->bottom() - 1, 4) << "the panel sits just above the icon";
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, TrayEndToEnd,

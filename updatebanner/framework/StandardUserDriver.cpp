@@ -64,7 +64,6 @@ struct StandardUserDriver::Private {
             found->contentLayout()->addSpacing(6);
             found->contentLayout()->addWidget(notesTitle);
             found->contentLayout()->addWidget(notes, 1);
-            found->resize(600, 440);
         }
         return *found;
     }
@@ -176,9 +175,8 @@ void StandardUserDriver::showUpdateFound(const UpdateItem &item, const UpdateSta
         d->notes->setNotes(*item.itemDescription, item.itemDescriptionFormat);
     else if (item.releaseNotesURL)
         d->notes->setPlainText(text("Loading release notes…"));
-    w.fitToContents();
-    if (hasNotes)
-        w.resize(std::max(w.width(), 600), std::max(w.height(), 440));
+    // Room to read the notes.
+    w.fitToContents(hasNotes ? QSize(600, 440) : QSize());
 
     // The reply is answered once, by whichever way the window ends.
     const auto answerWith = answeredOnce(std::move(reply));

@@ -3,8 +3,12 @@
 #include "app/interface/TodayView.hpp"
 #include "app/interface/ToggleSwitch.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
+#include "tests/support/WaitFor.hpp"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -33,6 +37,50 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"bottomPanel", QRect(100, 1050, 24, 24), QPoint(0, 1050 - 4 - 500)},
                       Placement{"pointerInTheMiddle", QRect(950, 530, 16, 16), QPoint(957 - 165, 545 + 1 + 4)}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// Contents that bring themselves up to date when shown, as the history does when it first draws its
+// charts: they are taller once on screen than when the panel was measured.
+class GrowsWhenShown : public QWidget {
+public:
+    GrowsWhenShown()
+    {
+        auto *layout = new QVBoxLayout(this);
+        auto *base = new QWidget(this);
+        base->setFixedSize(330, 500);
+        extra = new QWidget(this);
+        extra->setFixedSize(330, 41);
+        extra->hide();
+        layout->addWidget(base);
+        layout->addWidget(extra);
+    }
+    void showEvent(QShowEvent *event) override
+    {
+        extra->setVisible(grow);
+        QWidget::showEvent(event);
+    }
+    QWidget *extra;
+    bool grow = true;
+};
+
+TEST(PanelWindow, ThePanelIsPlacedForTheSizeItHasOnScreen)
+{
+    auto *content = new GrowsWhenShown;
+    PanelWindow panel(content);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect icon(available.right() - 40, available.bottom() - 22, 22, 22); // a panel at the bottom
+    panel.showAt(icon);
+    // Where it is as it reaches the screen, and once everything has settled.
+    EXPECT_EQ(panel.geometry(), QRect(PanelWindow::placement(panel.size(), icon, available), panel.size()));
+    const int shownHeight = panel.height();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.height(), shownHeight) << "measured again after it was shown";
+    EXPECT_EQ(panel.geometry().bottom(), icon.top() - 4 - 1) << "above the icon, not over it";
+
+    // Contents that change while it is open keep it in its place beside the icon.
+    content->extra->hide();
+    ASSERT_TRUE(waitFor([&] { return panel.height() < shownHeight; }));
+    EXPECT_EQ(panel.geometry().bottom(), icon.top() - 4 - 1);
+}
 
 TEST(PanelView, TabsSwitchBetweenTodayAndSettings)
 {

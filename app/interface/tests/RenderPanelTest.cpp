@@ -1,5 +1,6 @@
 // Renders the panel (both tabs, light and dark), the history charts and the Focus filter window
 // to PNG files under the build folder's renders/ folder for a visual review.
+#include "app/interface/AboutDialog.hpp"
 #include "app/interface/FocusFilterDialog.hpp"
 #include "app/interface/PanelView.hpp"
 #include "app/interface/PanelWindow.hpp"
@@ -83,14 +84,18 @@ TEST(RenderPanel, ThemeSwitchWhileOpen)
     save(&window, QStringLiteral("panel-today-switched-to-dark"));
 }
 
-TEST(RenderPanel, FocusFilterWindow)
+TEST(RenderPanel, Dialogs)
 {
     TempHome home;
     for (const bool dark : {false, true}) {
         ScopedPalette palette(dark ? darkPalette() : lightPalette());
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         FocusFilterDialog dialog;
         dialog.show();
-        save(&dialog, QStringLiteral("focus-filter-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        save(&dialog, QStringLiteral("focus-filter-") + theme);
+        AboutDialog about;
+        about.show();
+        save(&about, QStringLiteral("about-") + theme);
     }
 }
 

@@ -4,8 +4,10 @@
 #include "platform/tray/test/RecordingTrayItem.hpp"
 #include "tests/support/WaitFor.hpp"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -73,26 +75,62 @@ TEST(TambleApp, WithoutATrayThePanelOpensAsAWindow)
     EXPECT_FALSE(app.panelWindow().isAttached());
 }
 
-TEST(TambleApp, AClickOnTheTrayItemOpensThePanelUnderItAndASecondClosesIt)
-{
+// The application in a tray the test clicks on.
+struct AppInATray {
+    AppInATray()
+    {
+        TambleApp::Options options;
+        options.makeTray = [this] {
+            auto item = std::make_unique<RecordingTrayItem>();
+            tray = item.get();
+            return item;
+        };
+        app = std::make_unique<TambleApp>(f.takeModel(), options);
+    }
     InterfaceFixture f;
     RecordingTrayItem *tray = nullptr;
-    TambleApp::Options options;
-    options.makeTray = [&] {
-        auto item = std::make_unique<RecordingTrayItem>();
-        tray = item.get();
-        return item;
-    };
-    TambleApp app(f.takeModel(), options);
+    std::unique_ptr<TambleApp> app;
+};
+
+TEST(TambleApp, AClickOnTheTrayItemOpensThePanelUnderItAndASecondClosesIt)
+{
+    AppInATray a;
+    RecordingTrayItem *tray = a.tray;
     ASSERT_TRUE(tray);
     const QRect icon(600, 0, 22, 22);
     tray->click(icon);
-    PanelWindow &panel = app.panelWindow();
+    PanelWindow &panel = a.app->panelWindow();
     ASSERT_TRUE(panel.isVisible());
     EXPECT_TRUE(panel.isAttached());
     EXPECT_EQ(panel.pos(), PanelWindow::placement(panel.size(), icon, panel.screen()->availableGeometry()));
     tray->click(icon);
     EXPECT_FALSE(panel.isVisible());
+}
+
+// Where a host shows only the item's own menu, it holds the panel's choices: open the panel (which
+// stays open when chosen again) and Quit.
+TEST(TambleApp, TheTrayMenuOpensThePanelAndQuits)
+{
+    AppInATray a;
+    RecordingTrayItem *tray = a.tray;
+    TambleApp &app = *a.app;
+    ASSERT_TRUE(tray);
+    ASSERT_EQ(tray->menu.size(), 2);
+    EXPECT_EQ(tray->menu[0].title, "Open Vorelo");
+    EXPECT_EQ(tray->menu[1].title, "Quit");
+
+    tray->menu[0].triggered();
+    ASSERT_TRUE(app.panelWindow().isVisible());
+    EXPECT_TRUE(app.panelWindow().isAttached());
+    tray->menu[0].triggered();
+    EXPECT_TRUE(app.panelWindow().isVisible());
+
+    QMetaObject::invokeMethod(qApp, [&] { tray->menu[1].triggered(); }, Qt::QueuedConnection);
+    QTimer safety; // should Quit not quit
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    safety.start(60'000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 } // namespace

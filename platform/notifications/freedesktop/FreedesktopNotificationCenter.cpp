@@ -1,5 +1,7 @@
 #include "platform/notifications/freedesktop/FreedesktopNotificationCenter.hpp"
 
+#include "platform/notifications/gnome/GnomeNotificationSwitch.hpp"
+
 #include <QDBusMessage>
 #include <QDir>
 #include <QDBusPendingCallWatcher>
@@ -7,8 +9,6 @@
 #include <QDBusVariant>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QVariantMap>
 #include <algorithm>
 
@@ -95,16 +95,21 @@ void FreedesktopNotificationCenter::saveRecord()
     ShownNotifications::write(options_.shownRecord, record);
 }
 
-std::unique_ptr<FreedesktopNotificationCenter> FreedesktopNotificationCenter::forThisSession(const QString &appName,
+std::unique_ptr<FreedesktopNotificationCenter> FreedesktopNotificationCenter::forThisSession(QDBusConnection sessionBus,
+                                                                                            const QString &appName,
                                                                                             const QString &desktopId)
 {
     Options options;
     options.appName = appName;
     options.desktopEntry = desktopId;
     options.appIcon = desktopId;
-    options.switchedOff = [desktopId] { return gnomeNotificationsSwitchedOff(desktopId); };
     options.shownRecord = standardShownRecord();
-    return std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), std::move(options));
+    // Owned by the center, so that it answers only while the center is there to hear it.
+    auto *gnome = new GnomeNotificationSwitch(desktopId);
+    options.switchedOff = [gnome](std::function<void(bool)> done) { gnome->read(std::move(done)); };
+    auto center = std::make_unique<FreedesktopNotificationCenter>(std::move(sessionBus), std::move(options));
+    gnome->setParent(center.get());
+    return center;
 }
 
 void FreedesktopNotificationCenter::setCategories(const QList<NotificationCategory> &categories)
@@ -190,9 +195,20 @@ void FreedesktopNotificationCenter::authorizationStatus(std::function<void(Notif
             return;
         }
         capabilities_ = reply.value();
-        const bool actions = capabilities_->contains(QStringLiteral("actions"));
-        const bool off = options_.switchedOff && options_.switchedOff();
-        done(actions && !off ? NotificationAuthorization::authorized : NotificationAuthorization::denied);
+        if (!capabilities_->contains(QStringLiteral("actions"))) {
+            done(NotificationAuthorization::denied);
+            return;
+        }
+        if (!options_.switchedOff) {
+            done(NotificationAuthorization::authorized);
+            return;
+        }
+        // A server that takes our notifications may still drop them: the desktop's own switch.
+        QPointer<FreedesktopNotificationCenter> self(this);
+        options_.switchedOff([self, done](bool off) {
+            if (self)
+                done(off ? NotificationAuthorization::denied : NotificationAuthorization::authorized);
+        });
     });
 }
 
@@ -221,26 +237,6 @@ void FreedesktopNotificationCenter::onNotificationClosed(uint id, uint reason)
         closed_.insert(id);
         saveRecord();
     }
-}
-
-bool gnomeNotificationsSwitchedOff(const QString &desktopId)
-{
-    if (!qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("GNOME"), Qt::CaseInsensitive))
-        return false;
-    // GNOME keys the per-application settings by the desktop id, lower case, with '-' for anything else.
-    QString id = desktopId.toLower();
-    id.replace(QRegularExpression(QStringLiteral("[^0-9a-z-]")), QStringLiteral("-"));
-    QProcess gsettings;
-    gsettings.start(QStringLiteral("gsettings"),
-                    {QStringLiteral("get"),
-                     QStringLiteral("org.gnome.desktop.notifications.application:/org/gnome/desktop/notifications/application/%1/").arg(id),
-                     QStringLiteral("enable")});
-    if (!gsettings.waitForFinished(1000)) {
-        gsettings.kill();
-        gsettings.waitForFinished(100);
-        return false;
-    }
-    return gsettings.exitCode() == 0 && gsettings.readAllStandardOutput().trimmed() == "false";
 }
 
 } // namespace vorelo

@@ -25,8 +25,9 @@ public:
         QString desktopEntry; // desktop id without ".desktop"
         QString appIcon;
         int callTimeoutMs = 5000;
-        // Whether the user turned our notifications off in the desktop's settings.
-        std::function<bool()> switchedOff;
+        // Asks whether the user turned our notifications off in the desktop's settings; the
+        // answer may come later, and never after the center is gone.
+        std::function<void(std::function<void(bool switchedOff)>)> switchedOff;
         // Where the notifications still shown are remembered between runs; empty keeps no record.
         QString shownRecord;
     };
@@ -37,8 +38,10 @@ public:
     static QString standardShownRecord();
 
     FreedesktopNotificationCenter(QDBusConnection bus, Options options, QObject *parent = nullptr);
-    // On the session bus, honouring GNOME's per-application switch for desktopId.
-    static std::unique_ptr<FreedesktopNotificationCenter> forThisSession(const QString &appName, const QString &desktopId);
+    // On the session bus, honouring GNOME's per-application switch for desktopId, with the
+    // record of notifications still shown in its usual place.
+    static std::unique_ptr<FreedesktopNotificationCenter> forThisSession(QDBusConnection sessionBus, const QString &appName,
+                                                                         const QString &desktopId);
 
     void setCategories(const QList<NotificationCategory> &categories) override;
     void add(const NotificationRequest &request) override;
@@ -71,8 +74,5 @@ private:
     QString busId_; // known once the bus has answered; the record is written only then
     QString server_; // the server that answered our last post
 };
-
-// GNOME's per-application notification switch for desktopId (false when not on GNOME or unset).
-bool gnomeNotificationsSwitchedOff(const QString &desktopId);
 
 } // namespace vorelo

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 using namespace vorelo;
 using vorelo::testing::FakeNotificationServer;
@@ -41,7 +42,8 @@ protected:
         server = std::make_unique<FakeNotificationServer>(QString::fromStdString(bus.address()), capabilities);
         ASSERT_TRUE(server->registered);
     }
-    void makeCenter(std::function<bool()> switchedOff = {}, QString shownRecord = {})
+    using Switch = std::function<void(std::function<void(bool)>)>;
+    void makeCenter(Switch switchedOff = {}, QString shownRecord = {})
     {
         center = std::make_unique<FreedesktopNotificationCenter>(
             client, FreedesktopNotificationCenter::Options{"Vorelo", "app.vorelo.Vorelo", "", 2000, switchedOff, shownRecord});
@@ -85,11 +87,39 @@ TEST_F(FreedesktopNotificationCenterTest, AuthorizationFollowsTheServerAndItsCap
     EXPECT_TRUE(*granted);
 }
 
-TEST_F(FreedesktopNotificationCenterTest, TheDesktopsPerApplicationSwitchDenies)
+TEST_F(FreedesktopNotificationCenterTest, TheDesktopsPerApplicationSwitchDeniesWhenItAnswers)
 {
     startServer();
-    makeCenter([] { return true; });
+    std::function<void(bool)> answer;
+    int asked = 0;
+    makeCenter([&](std::function<void(bool)> done) {
+        ++asked;
+        answer = std::move(done);
+    });
+    for (const bool off : {true, false}) {
+        std::optional<NotificationAuthorization> result;
+        center->authorizationStatus([&](NotificationAuthorization s) { result = s; });
+        ASSERT_TRUE(waitFor([&] { return bool(answer); }));
+        EXPECT_FALSE(result) << "the status waits for the switch";
+        std::exchange(answer, {})(off);
+        EXPECT_EQ(result, off ? NotificationAuthorization::denied : NotificationAuthorization::authorized);
+    }
+
+    // A server without actions is refused before the switch is asked.
+    server.reset();
+    startServer({"body"});
     EXPECT_EQ(status(), NotificationAuthorization::denied);
+    EXPECT_EQ(asked, 2);
+
+    // An answer that comes after the center has gone reaches nobody.
+    server.reset();
+    startServer();
+    bool called = false;
+    center->authorizationStatus([&](NotificationAuthorization) { called = true; });
+    ASSERT_TRUE(waitFor([&] { return bool(answer); }));
+    center.reset();
+    answer(true);
+    EXPECT_FALSE(called);
 }
 
 TEST_F(FreedesktopNotificationCenterTest, NotifyCarriesTextsActionsAndHints)

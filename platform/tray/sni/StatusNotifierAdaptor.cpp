@@ -42,8 +42,7 @@ SniToolTip StatusNotifierAdaptor::toolTip() const
 
 QDBusObjectPath StatusNotifierAdaptor::menu() const
 {
-    // The panel opens on a click; there is no exported menu.
-    return QDBusObjectPath(QStringLiteral("/NO_DBUSMENU"));
+    return item_->menu();
 }
 
 QString StatusNotifierAdaptor::label() const
@@ -62,7 +61,7 @@ void StatusNotifierAdaptor::SecondaryActivate(int, int)
 
 void StatusNotifierAdaptor::ContextMenu(int x, int y)
 {
-    // No menu of our own: the panel holds every choice.
+    // The panel holds every choice: a right click opens it, as a left one does.
     item_->clickedAt(x, y);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/tray/sni/StatusNotifierItem.hpp"
 
+#include "platform/tray/sni/DBusMenu.hpp"
 #include "platform/tray/sni/StatusNotifierAdaptor.hpp"
 
 #include <QCoreApplication>
@@ -23,11 +24,14 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, Options options, QOb
       serviceName_(QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
                        .arg(QCoreApplication::applicationPid())
                        .arg(++instances)),
-      adaptor_(nullptr), watcher_(nullptr)
+      adaptor_(nullptr), menu_(nullptr), watcher_(nullptr)
 {
     registerStatusNotifierTypes();
     adaptor_ = new StatusNotifierAdaptor(this);
     bus_.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportAdaptors);
+    menu_ = new DBusMenu(this);
+    new DBusMenuAdaptor(menu_);
+    bus_.registerObject(QString::fromLatin1(menuPath), menu_, QDBusConnection::ExportAdaptors);
     bus_.registerService(serviceName_);
 
     // A panel that restarts (or a host enabled later) brings a new watcher: register with it again.
@@ -45,6 +49,7 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, Options options, QOb
 StatusNotifierItem::~StatusNotifierItem()
 {
     bus_.unregisterObject(QString::fromLatin1(objectPath));
+    bus_.unregisterObject(QString::fromLatin1(menuPath));
     bus_.unregisterService(serviceName_);
 }
 
@@ -103,7 +108,18 @@ void StatusNotifierItem::setFace(const TrayFace &face)
 
 SniToolTip StatusNotifierItem::toolTip() const
 {
-    return SniToolTip{QString(), {}, face_.toolTipTitle, face_.toolTipText};
+    // Hosts set both as markup: "<1m" would be taken for a tag.
+    return SniToolTip{QString(), {}, face_.toolTipTitle.toHtmlEscaped(), face_.toolTipText.toHtmlEscaped()};
+}
+
+void StatusNotifierItem::setMenu(const QList<TrayMenuEntry> &entries)
+{
+    menu_->setEntries(entries);
+}
+
+QDBusObjectPath StatusNotifierItem::menu() const
+{
+    return QDBusObjectPath(QString::fromLatin1(menu_->isEmpty() ? "/NO_DBUSMENU" : menuPath));
 }
 
 QRect StatusNotifierItem::anchor() const

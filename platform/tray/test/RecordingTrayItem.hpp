@@ -17,6 +17,7 @@ public:
     bool isShown() const override { return shown_; }
     bool showsLabel() const override { return labelled_; }
     QRect anchor() const override { return anchor_; }
+    void setMenu(const QList<TrayMenuEntry> &entries) override { menu = entries; }
 
     // As if the host changed what it can show.
     void setHost(bool shown, bool labelled)
@@ -39,6 +40,7 @@ public:
     }
 
     QList<TrayFace> faces;
+    QList<TrayMenuEntry> menu;
 
 private:
     bool shown_;

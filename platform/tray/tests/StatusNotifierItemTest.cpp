@@ -1,5 +1,6 @@
 // The StatusNotifierItem against a watcher and host on a private session bus.
 #include "platform/tray/SystemTrayItem.hpp"
+#include "platform/tray/sni/DBusMenu.hpp"
 #include "platform/tray/sni/StatusNotifierItem.hpp"
 #include "platform/tray/tests/TestWatcher.hpp"
 #include "platform/tray/xembed/XEmbedTrayItem.hpp"
@@ -153,6 +154,93 @@ TEST_F(StatusNotifierItemTest, ClicksFromTheHostActivateTheItem)
     EXPECT_EQ(activations, 3);
 }
 
+TEST_F(StatusNotifierItemTest, TheToolTipIsEscapedForHostsThatReadMarkup)
+{
+    startWatcher();
+    item = makeItem();
+    item->setFace(painter.face(QStringLiteral("<1m"), QStringLiteral("Vorelo & <b>")));
+    ASSERT_TRUE(waitFor([&] { return item->isShown(); }));
+    const auto tip = demarshal<SniToolTip>(watcher->properties(item->serviceName()).value("ToolTip"));
+    EXPECT_EQ(tip.text, "&lt;1m") << "in the last minute the countdown starts with '<'";
+    EXPECT_EQ(tip.title, "Vorelo &amp; &lt;b&gt;");
+    EXPECT_EQ(watcher->properties(item->serviceName()).value("XAyatanaLabel").toString(), "<1m") << "the label is plain text";
+}
+
+// Hosts such as waybar and Xfce's panel show the item's exported menu on a right click and never
+// ask the item: those get a small menu whose entries are the panel's own.
+TEST_F(StatusNotifierItemTest, HostsThatShowOnlyAMenuGetOneExported)
+{
+    startWatcher();
+    item = makeItem();
+    ASSERT_TRUE(waitFor([&] { return item->isShown(); }));
+    const QString service = item->serviceName();
+    EXPECT_EQ(watcher->properties(service).value("Menu").value<QDBusObjectPath>().path(), "/NO_DBUSMENU")
+        << "no entries, no menu";
+
+    int opened = 0, quit = 0;
+    item->setMenu({{QStringLiteral("Open Vorelo"), [&] { ++opened; }}, {QStringLiteral("Quit_now"), [&] { ++quit; }}});
+    const QString path = watcher->properties(service).value("Menu").value<QDBusObjectPath>().path();
+    ASSERT_EQ(path, "/MenuBar");
+    const QVariantMap menuProperties = watcher->menuProperties(service, path);
+    EXPECT_EQ(menuProperties.value("Version").toUInt(), 3u);
+    EXPECT_EQ(menuProperties.value("Status").toString(), "normal");
+    EXPECT_EQ(menuProperties.value("TextDirection").toString(), "ltr");
+
+    const QDBusMessage layoutReply = watcher->callMenu(service, path, "GetLayout", {0, -1, QStringList()});
+    ASSERT_EQ(layoutReply.type(), QDBusMessage::ReplyMessage) << layoutReply.errorMessage().toStdString();
+    EXPECT_EQ(layoutReply.signature(), "u(ia{sv}av)");
+    const auto root = qdbus_cast<DBusMenuLayout>(layoutReply.arguments().at(1).value<QDBusArgument>());
+    EXPECT_EQ(root.id, 0);
+    EXPECT_EQ(root.properties.value("children-display").toString(), "submenu");
+    ASSERT_EQ(root.children.size(), 2);
+    EXPECT_EQ(root.children[0].id, 1);
+    EXPECT_EQ(root.children[0].properties.value("label").toString(), "Open Vorelo");
+    EXPECT_EQ(root.children[1].properties.value("label").toString(), "Quit__now") << "an underscore is not an access key";
+    const auto alone = qdbus_cast<DBusMenuLayout>(
+        watcher->callMenu(service, path, "GetLayout", {0, 0, QStringList()}).arguments().at(1).value<QDBusArgument>());
+    EXPECT_TRUE(alone.children.isEmpty()) << "depth 0: the item alone";
+
+    const QDBusMessage group =
+        watcher->callMenu(service, path, "GetGroupProperties", {QVariant::fromValue(QList<int>{2, 1, 9}), QStringList{"label"}});
+    ASSERT_EQ(group.type(), QDBusMessage::ReplyMessage);
+    const auto items = qdbus_cast<QList<DBusMenuItemProperties>>(group.arguments().at(0).value<QDBusArgument>());
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].id, 2);
+    EXPECT_EQ(items[1].properties.value("label").toString(), "Open Vorelo");
+    EXPECT_EQ(watcher->callMenu(service, path, "GetProperty", {1, QStringLiteral("label")}).arguments().value(0)
+                  .value<QDBusVariant>().variant().toString(),
+              "Open Vorelo");
+    EXPECT_EQ(watcher->callMenu(service, path, "AboutToShow", {0}).arguments().value(0).toBool(), false);
+
+    // A click comes as an event; the choice runs once the host has its answer.
+    EXPECT_EQ(watcher->callMenu(service, path, "Event",
+                                {2, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}).type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(waitFor([&] { return quit == 1; }));
+    watcher->callMenu(service, path, "Event", {1, QStringLiteral("hovered"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    watcher->callMenu(service, path, "Event", {0, QStringLiteral("opened"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    const QDBusMessage events = watcher->callMenu(
+        service, path, "EventGroup",
+        {QVariant::fromValue(QList<DBusMenuEvent>{{1, QStringLiteral("clicked"), QDBusVariant(0), 0}, {7, QStringLiteral("clicked"), QDBusVariant(0), 0}})});
+    ASSERT_EQ(events.type(), QDBusMessage::ReplyMessage) << events.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(events.arguments().at(0).value<QDBusArgument>()), QList<int>{7});
+    ASSERT_TRUE(waitFor([&] { return opened == 1; }));
+
+    // Wrong calls get an error and change nothing.
+    for (const auto &[method, args] : std::initializer_list<std::pair<const char *, QVariantList>>{
+             {"GetLayout", {5, -1, QStringList()}},
+             {"Event", {9, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}},
+             {"GetProperty", {1, QStringLiteral("icon-name")}},
+             {"AboutToShow", {-1}},
+             {"Event", {QStringLiteral("x")}}})
+        EXPECT_EQ(watcher->callMenu(service, path, method, args).type(), QDBusMessage::ErrorMessage) << method;
+    const QDBusMessage toShow = watcher->callMenu(service, path, "AboutToShowGroup", {QVariant::fromValue(QList<int>{0, 5})});
+    EXPECT_EQ(qdbus_cast<QList<int>>(toShow.arguments().at(1).value<QDBusArgument>()), QList<int>{5});
+    waitFor([] { return false; }, 50);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(quit, 1);
+}
+
 TEST_F(StatusNotifierItemTest, RegistersAgainWhenAWatcherComesBack)
 {
     item = makeItem();
@@ -175,6 +263,7 @@ TEST_F(StatusNotifierItemTest, TheSystemItemFollowsTheWatcherAndKeepsItsFace)
 {
     SystemTrayItem tray(client, {QStringLiteral("app.vorelo.Vorelo"), QStringLiteral("Vorelo"), QStringLiteral("ubuntu:GNOME")});
     tray.setFace(painter.face(QStringLiteral("12m")));
+    tray.setMenu({{QStringLiteral("Quit"), [] {}}});
     EXPECT_NE(dynamic_cast<XEmbedTrayItem *>(&tray.backend()), nullptr) << "no watcher: the XEmbed tray";
     EXPECT_FALSE(tray.showsLabel());
 
@@ -184,6 +273,7 @@ TEST_F(StatusNotifierItemTest, TheSystemItemFollowsTheWatcherAndKeepsItsFace)
     ASSERT_NE(sni, nullptr);
     EXPECT_TRUE(tray.showsLabel());
     EXPECT_EQ(watcher->properties(sni->serviceName()).value("XAyatanaLabel").toString(), "12m");
+    EXPECT_EQ(watcher->properties(sni->serviceName()).value("Menu").value<QDBusObjectPath>().path(), "/MenuBar");
     int activations = 0;
     QObject::connect(&tray, &TrayItem::activated, [&] { ++activations; });
     watcher->call(sni->serviceName(), "Activate", {5, 5});

@@ -56,6 +56,22 @@ public:
         msg.setArguments(args);
         return connection_.call(msg, QDBus::BlockWithGui);
     }
+    // A method of the item's exported menu at path, called as a host that shows it calls it.
+    QDBusMessage callMenu(const QString &service, const QString &path, const QString &method, const QVariantList &args)
+    {
+        auto msg = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"), method);
+        msg.setArguments(args);
+        return connection_.call(msg, QDBus::BlockWithGui);
+    }
+    // The menu's own properties.
+    QVariantMap menuProperties(const QString &service, const QString &path)
+    {
+        auto msg = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                  QStringLiteral("GetAll"));
+        msg << QStringLiteral("com.canonical.dbusmenu");
+        const QDBusReply<QVariantMap> reply = connection_.call(msg, QDBus::BlockWithGui);
+        return reply.isValid() ? reply.value() : QVariantMap();
+    }
     // Records the item's change signals from now on.
     void follow(const QString &service)
     {

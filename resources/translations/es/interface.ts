@@ -228,6 +228,11 @@
         <translation>Salir</translation>
     </message>
     <message>
+        <source>Open Vorelo</source>
+        <extracomment>The tray item's menu, where a panel shows one on a right click: opens Vorelo's panel.</extracomment>
+        <translation>Abrir Vorelo</translation>
+    </message>
+    <message>
         <source>Version %@</source>
         <translation>Versión %@</translation>
     </message>

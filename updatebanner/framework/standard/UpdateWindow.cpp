@@ -131,12 +131,14 @@ void UpdateWindow::present()
     activateWindow();
 }
 
-void UpdateWindow::fitToContents()
+void UpdateWindow::fitToContents(QSize atLeast)
 {
     // The layout's cached heights still count widgets just hidden until it is recalculated.
     layout()->invalidate();
     layout()->activate();
-    resize(sizeHint());
+    // One size, not a range: tiling desktops float a window of fixed size as the dialog it is
+    // instead of stretching it over the screen.
+    setFixedSize(sizeHint().expandedTo(atLeast));
 }
 
 void UpdateWindow::reject()

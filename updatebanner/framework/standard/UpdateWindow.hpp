@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QSize>
 #include <functional>
 
 class QHBoxLayout;
@@ -34,8 +35,9 @@ public:
 
     // Shows it, or brings it to the front when it already shows.
     void present();
-    // The size its contents need now, also after parts were hidden or shown.
-    void fitToContents();
+    // Takes the size its contents need now (or atLeast, when larger), also after parts were hidden
+    // or shown; the window keeps that one size.
+    void fitToContents(QSize atLeast = {});
 
 protected:
     void reject() override;

@@ -84,6 +84,32 @@ TEST_F(ModelSnapshot, StatusFieldsFollowTheEngine)
     EXPECT_EQ(snap.nextLabel, "Time to stand");
 }
 
+// A widget keeps drawing the last snapshot after Vorelo has quit: one that counts down would end on
+// a break due that never comes.
+TEST_F(ModelSnapshot, AtQuitTheWidgetIsToldRemindersAreOffUntilTheNextStart)
+{
+    make();
+    model->stoodUp();
+    const int reloads = widgets->reloads;
+    ASSERT_EQ(storedSnapshot()->status, Status::counting);
+
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QCoreApplication::exec();
+    const auto stopped = storedSnapshot();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->status, Status::off);
+    EXPECT_FALSE(stopped->nextBreak);
+    EXPECT_EQ(stopped->breaks, 1) << "today's counts stay";
+    EXPECT_EQ(stopped->goal, 8);
+    EXPECT_EQ(stopped->nextLabel, "Next break");
+    EXPECT_EQ(widgets->reloads, reloads + 1);
+    EXPECT_TRUE(standard.data(ReminderModel::statsKey)) << "the statistics are saved too";
+
+    make();
+    EXPECT_EQ(storedSnapshot()->status, Status::counting) << "the next start publishes the running state";
+    EXPECT_TRUE(storedSnapshot()->nextBreak);
+}
+
 TEST_F(ModelSnapshot, MenuBarCountdownRoundsUpToWholeMinutes)
 {
     make();
