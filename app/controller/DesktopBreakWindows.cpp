@@ -8,6 +8,7 @@
 #include "app/controller/OverlayView.hpp"
 #include "app/controller/PromptView.hpp"
 #include "app/controller/QtTimerSource.hpp"
+#include "app/controller/ReduceMotion.hpp"
 #include "app/controller/ReminderModel.hpp"
 #include "app/controller/RoutineTexts.hpp"
 #include "app/controller/ViewStyle.hpp"
@@ -129,6 +130,7 @@ void centre(QWidget *window)
 DesktopBreakWindows::DesktopBreakWindows(TimerSource *timers)
     : ownTimers_(timers ? nullptr : std::make_unique<QtTimerSource>()), timers_(timers ? *timers : *ownTimers_)
 {
+    reduceMotionPreferred(); // learnt in the background before the first break shows
 }
 
 DesktopBreakWindows::~DesktopBreakWindows()

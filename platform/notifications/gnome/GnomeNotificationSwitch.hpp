@@ -1,13 +1,11 @@
 #pragma once
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
 
-class QProcess;
-class QTimer;
-
 namespace vorelo {
+
+class GSettingsQuery;
 
 // GNOME's per-application notification switch (Settings › Notifications › the application), read
 // through the gsettings tool without ever waiting for it: the answer comes once the tool has
@@ -17,7 +15,6 @@ class GnomeNotificationSwitch final : public QObject {
 public:
     // desktopId: the application's desktop id without ".desktop".
     explicit GnomeNotificationSwitch(QString desktopId, QObject *parent = nullptr);
-    ~GnomeNotificationSwitch() override;
 
     // Calls done(true) when the user turned our notifications off. Reads asked for while one is
     // running share its answer. A tool that is missing, fails or does not answer within
@@ -32,13 +29,7 @@ public:
     int timeoutMs = 5000;
 
 private:
-    void answer(bool switchedOff);
-    void stop();
-
-    QString desktopId_;
-    QProcess *process_ = nullptr;
-    QTimer *timeout_ = nullptr;
-    QList<std::function<void(bool)>> waiting_;
+    GSettingsQuery *query_;
 };
 
 } // namespace vorelo
