@@ -1,0 +1,25 @@
+#pragma once
+#include <libical/ical.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace vorelo {
+
+// The zones that the TZIDs of one calendar text name. Writers name a zone by a VTIMEZONE of their
+// own, by its IANA id, by its Windows name (Exchange, Outlook), or by one of these decorated with a
+// vendor prefix, quotes or a trailing number; each is tried in that order, the plainest first.
+class ICalZones {
+public:
+    // Makes the VTIMEZONEs of a calendar safe to use; call before any of its zones is looked up.
+    static void tame(icalcomponent *calendar);
+    // The zone tzid names for an event of calendar (none for an event outside a calendar), or
+    // nullptr when nothing names it.
+    const icaltimezone *find(icalcomponent *calendar, const char *tzid);
+
+private:
+    std::map<std::pair<icalcomponent *, std::string>, const icaltimezone *> found_;
+};
+
+} // namespace vorelo
