@@ -6,12 +6,14 @@
 #include <unicode/unistr.h>
 
 #include <cctype>
-#include <strings.h>
 #include <vector>
 
 namespace vorelo {
 
 namespace {
+
+// Longer than any IANA id or Windows zone name.
+constexpr size_t kLongestName = 64;
 
 // The rules real zones change by: once or twice a year, on a day of one month. libical expands a
 // zone's rules from their start to the year asked for without a limit, so a rule that yields every
@@ -27,7 +29,7 @@ bool isZoneRule(const icalrecurrencetype &r)
 // else (a path out of the zone folder, a device) never reaches it.
 bool isZoneName(const std::string &name)
 {
-    if (name.empty() || name.size() > 64 || !std::isalpha(static_cast<unsigned char>(name.front())) || name.back() == '/')
+    if (name.empty() || name.size() > kLongestName || !std::isalpha(static_cast<unsigned char>(name.front())) || name.back() == '/')
         return false;
     char previous = 0;
     for (const char c : name) {
@@ -47,6 +49,8 @@ const icaltimezone *systemZone(const std::string &name)
 // An IANA id, or a Windows zone name mapped to one (the mapping's default region).
 const icaltimezone *namedZone(const std::string &name)
 {
+    if (name.size() > kLongestName)
+        return nullptr;
     if (const icaltimezone *zone = systemZone(name))
         return zone;
     UErrorCode status = U_ZERO_ERROR;
@@ -83,6 +87,15 @@ std::string undecorated(std::string name)
     return name;
 }
 
+// What two names that differ only by decoration or case have in common.
+std::string matchKey(const std::string &name)
+{
+    std::string key = undecorated(name);
+    for (char &c : key)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
 } // namespace
 
 void ICalZones::tame(icalcomponent *calendar)
@@ -115,24 +128,35 @@ const icaltimezone *ICalZones::find(icalcomponent *calendar, const char *tzid)
     if (!zone)
         zone = namedZone(name);
     const std::string bare = undecorated(name);
-    if (!zone && calendar && !bare.empty())
-        for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); c && !zone;
-             c = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
-            icalproperty *own = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
-            const char *ownId = own ? icalproperty_get_tzid(own) : nullptr;
-            if (ownId && strcasecmp(undecorated(ownId).c_str(), bare.c_str()) == 0)
-                zone = icalcomponent_get_timezone(calendar, ownId);
-        }
+    if (!zone && calendar && !bare.empty()) {
+        const auto &ids = undecoratedIds(calendar);
+        if (const auto own = ids.find(matchKey(name)); own != ids.end())
+            zone = icalcomponent_get_timezone(calendar, own->second.c_str());
+    }
     // A vendor's path before the id ("/mozilla.org/20050126_1/Europe/Berlin"): its longest tail
     // that names a zone.
     for (size_t from = 0; !zone && from != std::string::npos && from < bare.size();) {
-        zone = namedZone(bare.substr(from));
+        if (bare.size() - from <= kLongestName)
+            zone = namedZone(bare.substr(from));
         from = bare.find('/', from);
         if (from != std::string::npos)
             ++from;
     }
     it->second = zone;
     return zone;
+}
+
+const std::map<std::string, std::string> &ICalZones::undecoratedIds(icalcomponent *calendar)
+{
+    auto [it, added] = undecorated_.try_emplace(calendar);
+    if (added)
+        for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); c;
+             c = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+            icalproperty *own = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
+            if (const char *id = own ? icalproperty_get_tzid(own) : nullptr)
+                it->second.try_emplace(matchKey(id), id);
+        }
+    return it->second;
 }
 
 } // namespace vorelo

@@ -19,7 +19,11 @@ public:
     const icaltimezone *find(icalcomponent *calendar, const char *tzid);
 
 private:
+    // The TZIDs of a calendar's VTIMEZONEs by what they have in common with decorated names.
+    const std::map<std::string, std::string> &undecoratedIds(icalcomponent *calendar);
+
     std::map<std::pair<icalcomponent *, std::string>, const icaltimezone *> found_;
+    std::map<icalcomponent *, std::map<std::string, std::string>> undecorated_;
 };
 
 } // namespace vorelo
