@@ -1,8 +1,10 @@
 // What damaged and hostile input costs: a pathological calendar (500 rules stepping every second
-// since 1970) and a 100 MB suite file that is refused. Each must stay within a few milliseconds.
+// since 1970), absurd event lengths, the first query after a long suspend, and a 100 MB suite file
+// that is refused. Each must stay within a few milliseconds.
 #include "app/controller/BusyDetector.hpp"
 #include "platform/calendar/ical/ICalEventStore.hpp"
 #include "platform/calendar/ical/ICalSources.hpp"
+#include "platform/calendar/ical/ICalendarFile.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
 #include "platform/defaults/test/MemoryDefaults.hpp"
 #include "widget/host/ReadOnlySuite.hpp"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 using namespace vorelo;
@@ -60,6 +63,44 @@ void BM_PathologicalCalendar_BusyCheck(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PathologicalCalendar_BusyCheck)->Unit(benchmark::kMicrosecond);
+
+std::string fixture(const char *name)
+{
+    std::ifstream in(std::string(VORELO_SOURCE_DIR "/platform/calendar/tests/fixtures/") + name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A damaged export whose durations run to the year 3.5 million, parsed and asked about once.
+void BM_AbsurdDurations_ParseAndQuery(benchmark::State &state)
+{
+    const std::string text = fixture("absurd-duration.ics");
+    for (auto _ : state) {
+        ICalendarFile file(text, "UTC");
+        std::vector<CalendarEvent> found;
+        file.appendEvents(meetingTime - 60, meetingTime + 60, found);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_AbsurdDurations_ParseAndQuery)->Unit(benchmark::kMillisecond);
+
+// The first query after a suspend of two years, over daily and seven-hourly series.
+void BM_SuspendOfTwoYears_FirstQuery(benchmark::State &state)
+{
+    const std::string text = fixture("suspend.ics");
+    long steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ICalendarFile file(text, "Europe/Madrid");
+        std::vector<CalendarEvent> found;
+        file.appendEvents(meetingTime - 60, meetingTime + 60, found);
+        state.ResumeTiming();
+        const std::time_t later = meetingTime + 2 * 365 * 86400;
+        steps += file.appendEvents(later - 60, later + 60 + ICalEventStore::preparedAheadSeconds, found);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["steps/query"] = benchmark::Counter(double(steps) / double(state.iterations()));
+}
+BENCHMARK(BM_SuspendOfTwoYears_FirstQuery)->Unit(benchmark::kMicrosecond);
 
 // A valid suite of 100 MB where defaults.json should be; removed when the program ends.
 struct HugeSuite {

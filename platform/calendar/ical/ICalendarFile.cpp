@@ -1,55 +1,116 @@
 #include "platform/calendar/ical/ICalendarFile.hpp"
 
+#include "platform/calendar/ical/ICalZones.hpp"
+#include "platform/calendar/ical/RecurrenceParts.hpp"
+
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <libical/ical.h>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace vorelo {
 
 namespace {
 
-// A rule without COUNT jumps ahead when it is further behind than this.
-constexpr std::time_t kJumpDistance = 2 * 86400;
+constexpr std::time_t kDay = 86400;
+constexpr std::time_t kLongest = ICalendarFile::longestEventSeconds;
+// A rule further behind a query than this jumps ahead instead of stepping over what it missed.
+constexpr std::time_t kJumpDistance = 2 * kDay;
+// A jumping rule starts this long before the query: more than any change of a zone's offset.
+constexpr std::time_t kJumpMargin = 2 * 3600;
+// A change to an occurrence "and all later ones" moves them by at most a year; a larger move is
+// taken for damage and changes that one occurrence only. It also bounds how far around a query a
+// moved series must be stepped.
+constexpr std::time_t kLongestMove = 366 * kDay;
 
 std::time_t toUnix(icaltimetype t, const icaltimezone *fallback)
 {
     return icaltime_as_timet_with_zone(t, t.zone ? t.zone : fallback);
 }
 
-// A date-time property's value with its TZID resolved against the calendar's own zones first.
-icaltimetype withZone(icalcomponent *calendar, icalproperty *property, icaltimetype value)
+// Wall-clock seconds in a zone, counted as if they were UTC: on this scale a move of "an hour
+// later" or "a week later" keeps its local time across a change of offset.
+std::time_t wallOf(std::time_t t, const icaltimezone *zone)
 {
-    if (value.zone || icaltime_is_utc(value))
-        return value;
-    icalparameter *tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-    if (!tzid)
-        return value;
-    const char *id = icalparameter_get_tzid(tzid);
-    if (!id)
-        return value;
-    const icaltimezone *zone = calendar ? icalcomponent_get_timezone(calendar, id) : nullptr;
-    if (!zone)
-        zone = icaltimezone_get_builtin_timezone_from_tzid(id);
-    if (!zone)
-        zone = icaltimezone_get_builtin_timezone(id);
-    if (zone)
-        value.zone = zone;
-    return value;
+    return icaltime_as_timet(icaltime_from_timet_with_zone(t, 0, const_cast<icaltimezone *>(zone)));
 }
+
+std::time_t fromWall(std::time_t wall, const icaltimezone *zone)
+{
+    return icaltime_as_timet_with_zone(icaltime_from_timet_with_zone(wall, 0, nullptr), zone);
+}
+
+// None for a negative or absurd length. Each part is an unsigned int, so in 64 bits their sum
+// cannot overflow.
+std::optional<std::time_t> lengthOf(const icaldurationtype &d)
+{
+    const std::int64_t seconds = std::int64_t(d.weeks) * 7 * kDay + std::int64_t(d.days) * kDay +
+                                 std::int64_t(d.hours) * 3600 + std::int64_t(d.minutes) * 60 + std::int64_t(d.seconds);
+    if ((d.is_neg && seconds > 0) || seconds > kLongest)
+        return std::nullopt;
+    return std::time_t(seconds);
+}
+
+// An end before the start is read as the time between the two, as other readers do.
+std::optional<std::time_t> lengthBetween(std::time_t start, std::time_t end)
+{
+    const std::time_t length = end >= start ? end - start : start - end;
+    if (length > kLongest)
+        return std::nullopt;
+    return length;
+}
+
+// One step of a rule below a day, in seconds; 0 for a day and above.
+std::time_t subDailyStep(const icalrecurrencetype &r)
+{
+    const std::time_t interval = std::max<std::time_t>(1, r.interval);
+    switch (r.freq) {
+    case ICAL_SECONDLY_RECURRENCE: return interval;
+    case ICAL_MINUTELY_RECURRENCE: return 60 * interval;
+    case ICAL_HOURLY_RECURRENCE: return 3600 * interval;
+    default: return 0;
+    }
+}
+
+// How an occurrence looks.
+struct Look {
+    std::time_t length = 0;
+    bool allDay = false;
+    // Marked free (it does not block the user's time).
+    bool free = false;
+    bool cancelled = false;
+};
+
+// "This and every later occurrence" changed: the occurrences from `first` (an original start) on
+// move by `shift` wall-clock seconds and look as the change does.
+struct Change {
+    std::time_t first = 0;
+    std::time_t shift = 0;
+    Look look;
+};
+
+// An occurrence given by its date (DTSTART or an RDATE), with its own length when a period gave one.
+struct Dated {
+    std::time_t start = 0;
+    std::optional<std::time_t> length;
+};
 
 struct RuleCursor {
     icalrecurrencetype rule;
     icalrecur_iterator *it = nullptr;
     std::deque<std::time_t> ahead; // occurrences after `floor`, in order
     std::time_t floor = std::numeric_limits<std::time_t>::min();
+    std::time_t last = 0; // the latest occurrence stepped over, or where the rule jumped to
     bool done = false;
 
     explicit RuleCursor(icalrecurrencetype r) : rule(r) {}
     RuleCursor(const RuleCursor &) = delete;
-    RuleCursor(RuleCursor &&o) noexcept : rule(o.rule), it(o.it), ahead(std::move(o.ahead)), floor(o.floor), done(o.done)
+    RuleCursor(RuleCursor &&o) noexcept
+        : rule(o.rule), it(o.it), ahead(std::move(o.ahead)), floor(o.floor), last(o.last), done(o.done)
     {
         o.it = nullptr;
     }
@@ -58,28 +119,104 @@ struct RuleCursor {
         if (it)
             icalrecur_iterator_free(it);
     }
+    void startAt(icaltimetype dtstart)
+    {
+        if (it)
+            icalrecur_iterator_free(it);
+        it = icalrecur_iterator_new(rule, dtstart);
+        done = it == nullptr;
+    }
 };
 
 struct Event {
     icaltimetype dtstart{};
     const icaltimezone *zone = nullptr; // the zone its times are read in
     std::time_t start = 0;
-    std::time_t duration = 0;
-    bool allDay = false;
-    bool free = false;
+    Look look;
     std::vector<RuleCursor> rules;
-    std::vector<std::time_t> rdates;
+    std::vector<Dated> dates;
     std::set<std::time_t> skipped; // EXDATEs and occurrences replaced by a changed copy
+    std::vector<Change> changes;   // by `first`
+    // How long before a query an occurrence of its rules may start and still overlap it, and how
+    // long after (when a change moved the series earlier).
+    std::time_t reachBefore = 0;
+    std::time_t reachAfter = 0;
 
-    bool recurs() const { return !rules.empty() || !rdates.empty(); }
+    const Change *changeAt(std::time_t original) const
+    {
+        const auto next = std::upper_bound(changes.begin(), changes.end(), original,
+                                           [](std::time_t t, const Change &c) { return t < c.first; });
+        return next == changes.begin() ? nullptr : &*std::prev(next);
+    }
 };
+
+// One VEVENT of the text and the calendar it came in (none for an event outside any calendar).
+struct Component {
+    icalcomponent *calendar = nullptr;
+    icalcomponent *vevent = nullptr;
+    icalproperty *recurrenceId = nullptr; // a changed occurrence's
+};
+
+std::time_t stampOf(icalcomponent *vevent)
+{
+    std::time_t stamp = std::numeric_limits<std::time_t>::min();
+    if (icalproperty *p = icalcomponent_get_first_property(vevent, ICAL_DTSTAMP_PROPERTY))
+        stamp = std::max(stamp, icaltime_as_timet(icalproperty_get_dtstamp(p)));
+    if (icalproperty *p = icalcomponent_get_first_property(vevent, ICAL_LASTMODIFIED_PROPERTY))
+        stamp = std::max(stamp, icaltime_as_timet(icalproperty_get_lastmodified(p)));
+    return stamp;
+}
+
+// Sync tools leave several revisions of one event (or one changed occurrence) side by side: the one
+// with the highest SEQUENCE counts, then the latest DTSTAMP or LAST-MODIFIED, then the last written.
+std::vector<Component> latestRevisions(const std::vector<Component> &all)
+{
+    struct Revision {
+        size_t index;
+        int sequence;
+        std::time_t stamp;
+    };
+    std::map<std::string, Revision> latest;
+    std::vector<bool> kept(all.size(), true);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const char *uid = icalcomponent_get_uid(all[i].vevent);
+        if (!uid || !*uid)
+            continue; // nothing ties it to another revision
+        std::string key = uid;
+        if (icalproperty *rid = all[i].recurrenceId) {
+            const icaltimetype t = icalproperty_get_recurrenceid(rid);
+            const icalparameter *tzid = icalproperty_get_first_parameter(rid, ICAL_TZID_PARAMETER);
+            const char *zone = tzid ? icalparameter_get_tzid(tzid) : nullptr;
+            key += '\n' + std::to_string(icaltime_as_timet(t)) + (t.is_date ? "D" : "") +
+                   (icaltime_is_utc(t) ? "Z" : "") + (zone ? zone : "");
+        }
+        const Revision revision{i, icalcomponent_get_sequence(all[i].vevent), stampOf(all[i].vevent)};
+        auto [it, added] = latest.try_emplace(key, revision);
+        if (added)
+            continue;
+        if (std::pair(revision.sequence, revision.stamp) >= std::pair(it->second.sequence, it->second.stamp)) {
+            kept[it->second.index] = false;
+            it->second = revision;
+        } else {
+            kept[i] = false;
+        }
+    }
+    std::vector<Component> out;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (kept[i])
+            out.push_back(all[i]);
+    return out;
+}
 
 } // namespace
 
 struct ICalendarFile::Impl {
     icalcomponent *root = nullptr;
     const icaltimezone *floating = nullptr;
+    ICalZones zones;
     std::vector<Event> events;
+    // Where the next pass over the events starts: after the rule that ran out of budget last.
+    size_t resume = 0;
 
     ~Impl()
     {
@@ -88,73 +225,177 @@ struct ICalendarFile::Impl {
             icalcomponent_free(root);
     }
 
-    void read(icalcomponent *calendar, icalcomponent *vevent)
+    // A date-time value with its zone: UTC as written, its TZID's zone, or none (floating, or a
+    // zone nothing names: read in the event's zone).
+    icaltimetype zoned(icalcomponent *calendar, icalproperty *property, icaltimetype value)
     {
-        const icaltimetype start = icalcomponent_get_dtstart(vevent);
-        if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
-            return;
-        Event e;
-        e.dtstart = start;
-        e.allDay = start.is_date;
-        e.zone = start.zone ? start.zone : floating;
-        e.start = toUnix(start, e.zone);
-        const icaltimetype end = icalcomponent_get_dtend(vevent);
-        if (!icaltime_is_null_time(end))
-            e.duration = std::max<std::time_t>(0, toUnix(end, e.zone) - e.start);
-        else if (e.allDay)
-            e.duration = 86400;
-        if (icalproperty *transp = icalcomponent_get_first_property(vevent, ICAL_TRANSP_PROPERTY))
-            e.free = icalproperty_get_transp(transp) == ICAL_TRANSP_TRANSPARENT;
+        if (icaltime_is_utc(value) || icaltime_is_null_time(value))
+            return value;
+        value.zone = nullptr;
+        if (icalparameter *tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER))
+            value.zone = zones.find(calendar, icalparameter_get_tzid(tzid));
+        return value;
+    }
 
-        // A changed occurrence is an event of its own; the master skips the one it replaces.
-        if (icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY)) {
-            events.push_back(std::move(e));
-            return;
-        }
+    // The event's first occurrence and how it looks; none when it has no readable start or an
+    // absurd length.
+    std::optional<Event> read(icalcomponent *calendar, icalcomponent *vevent)
+    {
+        icalproperty *dtstart = icalcomponent_get_first_property(vevent, ICAL_DTSTART_PROPERTY);
+        if (!dtstart)
+            return std::nullopt;
+        Event e;
+        e.dtstart = zoned(calendar, dtstart, icalproperty_get_dtstart(dtstart));
+        if (icaltime_is_null_time(e.dtstart) || !icaltime_is_valid_time(e.dtstart))
+            return std::nullopt;
+        e.zone = e.dtstart.zone ? e.dtstart.zone : floating;
+        e.start = toUnix(e.dtstart, e.zone);
+        e.look.allDay = e.dtstart.is_date;
+        // DTEND wins over a DURATION given beside it.
+        icalproperty *dtend = icalcomponent_get_first_property(vevent, ICAL_DTEND_PROPERTY);
+        const icaltimetype end = dtend ? zoned(calendar, dtend, icalproperty_get_dtend(dtend)) : icaltime_null_time();
+        icalproperty *duration = icalcomponent_get_first_property(vevent, ICAL_DURATION_PROPERTY);
+        std::optional<std::time_t> length = e.look.allDay ? kDay : 0;
+        if (!icaltime_is_null_time(end))
+            length = lengthBetween(e.start, toUnix(end, e.zone));
+        else if (duration)
+            length = lengthOf(icalproperty_get_duration(duration));
+        if (!length)
+            return std::nullopt;
+        e.look.length = *length;
+        if (icalproperty *transp = icalcomponent_get_first_property(vevent, ICAL_TRANSP_PROPERTY))
+            e.look.free = icalproperty_get_transp(transp) == ICAL_TRANSP_TRANSPARENT;
+        e.look.cancelled = icalcomponent_get_status(vevent) == ICAL_STATUS_CANCELLED;
+        return e;
+    }
+
+    // The master's rules, dates and exceptions; false when a rule cannot be expanded.
+    bool readRecurrence(Event &e, icalcomponent *calendar, icalcomponent *vevent)
+    {
         for (icalproperty *p = icalcomponent_get_first_property(vevent, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(vevent, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
-            if (rule.freq != ICAL_NO_RECURRENCE)
-                e.rules.emplace_back(rule);
+            if (rule.freq == ICAL_NO_RECURRENCE)
+                continue;
+            // libical looks for the next occurrence one step of the rule at a time; below a day a
+            // BY part that matches rarely or never makes that search run for hours. Calendar
+            // programs write no such rules.
+            if (subDailyStep(rule) && hasByParts(rule))
+                return false;
+            e.rules.emplace_back(rule);
         }
+        // Without a rule DTSTART is the first occurrence (a rule yields it by itself).
+        if (e.rules.empty())
+            e.dates.push_back({e.start, std::nullopt});
         for (icalproperty *p = icalcomponent_get_first_property(vevent, ICAL_RDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(vevent, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
-            const icaltimetype t = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-            if (!icaltime_is_null_time(t))
-                e.rdates.push_back(toUnix(withZone(calendar, p, t), e.zone));
+            if (!icaltime_is_null_time(rdate.time)) {
+                e.dates.push_back({toUnix(zoned(calendar, p, rdate.time), e.zone), std::nullopt});
+                continue;
+            }
+            if (icaltime_is_null_time(rdate.period.start))
+                continue;
+            // A period gives the occurrence's own length; an absurd one is left out.
+            const std::time_t start = toUnix(zoned(calendar, p, rdate.period.start), e.zone);
+            const auto length = icaltime_is_null_time(rdate.period.end)
+                                    ? lengthOf(rdate.period.duration)
+                                    : lengthBetween(start, toUnix(zoned(calendar, p, rdate.period.end), e.zone));
+            if (length)
+                e.dates.push_back({start, length});
         }
         for (icalproperty *p = icalcomponent_get_first_property(vevent, ICAL_EXDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(vevent, ICAL_EXDATE_PROPERTY))
-            e.skipped.insert(toUnix(withZone(calendar, p, icalproperty_get_exdate(p)), e.zone));
-        // With RDATEs alone DTSTART is still the first occurrence (a rule yields it by itself).
-        if (e.rules.empty() && !e.rdates.empty())
-            e.rdates.push_back(e.start);
-        events.push_back(std::move(e));
+            e.skipped.insert(toUnix(zoned(calendar, p, icalproperty_get_exdate(p)), e.zone));
+        return true;
     }
 
-    // Where the next pass over the events starts: after the rule that ran out of budget last.
-    size_t resume = 0;
+    void build(const std::vector<Component> &components)
+    {
+        std::map<std::string, size_t> masters; // UID -> its master event
+        for (const Component &c : components) {
+            if (c.recurrenceId)
+                continue;
+            auto e = read(c.calendar, c.vevent);
+            if (!e || e->look.cancelled || !readRecurrence(*e, c.calendar, c.vevent))
+                continue;
+            if (const char *uid = icalcomponent_get_uid(c.vevent); uid && *uid)
+                masters.emplace(uid, events.size());
+            events.push_back(std::move(*e));
+        }
+        // A changed occurrence is an event of its own; its master skips the occurrence it replaces
+        // and, for a change to every later one too, moves and reshapes those.
+        for (const Component &c : components) {
+            if (!c.recurrenceId)
+                continue;
+            auto e = read(c.calendar, c.vevent);
+            if (!e)
+                continue;
+            const char *uid = icalcomponent_get_uid(c.vevent);
+            if (const auto m = masters.find(uid ? uid : ""); m != masters.end()) {
+                Event &master = events[m->second];
+                const icaltimetype id = zoned(c.calendar, c.recurrenceId, icalproperty_get_recurrenceid(c.recurrenceId));
+                const std::time_t replaced = toUnix(id, master.zone);
+                master.skipped.insert(replaced);
+                const icalparameter *range = icalproperty_get_first_parameter(c.recurrenceId, ICAL_RANGE_PARAMETER);
+                const std::time_t shift = wallOf(e->start, master.zone) - wallOf(replaced, master.zone);
+                if (range && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE && shift >= -kLongestMove &&
+                    shift <= kLongestMove)
+                    master.changes.push_back({replaced, shift, e->look});
+            }
+            if (!e->look.cancelled) {
+                e->dates.push_back({e->start, std::nullopt});
+                events.push_back(std::move(*e));
+            }
+        }
+        for (Event &e : events) {
+            std::sort(e.changes.begin(), e.changes.end(), [](const Change &a, const Change &b) { return a.first < b.first; });
+            e.reachBefore = e.look.length;
+            // A day more for the difference between wall-clock and real seconds.
+            for (const Change &c : e.changes) {
+                e.reachBefore = std::max(e.reachBefore, c.shift + c.look.length + kDay);
+                e.reachAfter = std::max(e.reachAfter, kDay - c.shift);
+            }
+        }
+    }
 
-    void stepRule(Event &e, RuleCursor &c, std::time_t lower, std::time_t to, StepBudget &budget)
+    // A rule far behind the query starts again just before it, as on the first query.
+    static void jump(const Event &e, RuleCursor &c, std::time_t lower)
+    {
+        if (c.done || c.rule.count != 0)
+            return; // a counted rule counts from its start
+        const std::time_t from = lower - kJumpMargin;
+        if (const std::time_t step = subDailyStep(c.rule)) {
+            // libical's set_start leaves the grid of a rule's INTERVAL below a day: start a new
+            // iterator on that grid instead.
+            const std::time_t origin = icaltime_as_timet(e.dtstart);
+            const std::time_t target = wallOf(from, e.zone);
+            if (e.dtstart.is_date || target <= origin)
+                return;
+            icaltimetype anchor = icaltime_from_timet_with_zone(origin + (target - origin) / step * step, 0, nullptr);
+            anchor.zone = e.dtstart.zone;
+            c.startAt(anchor);
+        } else {
+            c.done = icalrecur_iterator_set_start(c.it, icaltime_from_timet_with_zone(from, 0, const_cast<icaltimezone *>(e.zone))) == 0;
+        }
+        c.last = from;
+    }
+
+    void stepRule(Event &e, RuleCursor &c, std::time_t lower, std::time_t upper, StepBudget &budget)
     {
         if (!c.it || lower < c.floor) {
-            if (c.it)
-                icalrecur_iterator_free(c.it);
             c.ahead.clear();
-            c.it = icalrecur_iterator_new(c.rule, e.dtstart);
-            c.done = c.it == nullptr;
-            if (c.it && c.rule.count == 0 && lower - e.start > kJumpDistance) {
-                const icaltimetype from = icaltime_from_timet_with_zone(lower - 7200, 0, e.zone);
-                c.done = icalrecur_iterator_set_start(c.it, from) == 0;
-            }
+            c.startAt(e.dtstart);
+            c.last = e.start;
         }
         c.floor = lower;
         while (!c.ahead.empty() && c.ahead.front() <= lower)
             c.ahead.pop_front();
+        if (c.ahead.empty() && lower - c.last > kJumpDistance)
+            jump(e, c, lower);
         const long allowed = std::min(budget.left, budget.perRule);
         long steps = 0;
-        for (; !c.done && (c.ahead.empty() || c.ahead.back() < to) && steps < allowed; ++steps) {
+        for (; !c.done && (c.ahead.empty() || c.ahead.back() < upper) && steps < allowed; ++steps) {
             icaltimetype t = icalrecur_iterator_next(c.it);
             if (icaltime_is_null_time(t)) {
                 c.done = true;
@@ -162,9 +403,9 @@ struct ICalendarFile::Impl {
             }
             if (!t.zone && !t.is_date)
                 t.zone = e.dtstart.zone;
-            const std::time_t s = toUnix(t, e.zone);
-            if (s > lower)
-                c.ahead.push_back(s);
+            c.last = toUnix(t, e.zone);
+            if (c.last > lower)
+                c.ahead.push_back(c.last);
         }
         budget.left -= steps;
         budget.taken += steps;
@@ -181,37 +422,44 @@ struct ICalendarFile::Impl {
                     resume = i;
                     return;
                 }
-                stepRule(e, rule, from - e.duration, to, budget);
+                stepRule(e, rule, from - e.reachBefore, to + e.reachAfter, budget);
             }
         }
     }
 
     static void collect(const Event &e, std::time_t from, std::time_t to, std::vector<CalendarEvent> &out)
     {
-        const std::time_t lower = from - e.duration;
-        auto emit = [&](std::time_t s) {
-            out.push_back(CalendarEvent{tamble::Date::fromUnix(double(s)), tamble::Date::fromUnix(double(s + e.duration)),
-                                        e.allDay, e.free});
-        };
-        // An occurrence overlaps [from, to] when it starts by `to` and ends after `from`.
-        auto overlaps = [&](std::time_t s) { return s > lower && s <= to; };
-        if (!e.recurs()) {
-            if (overlaps(e.start))
-                emit(e.start);
-            return;
+        // Original starts, each once, with the length a period gave.
+        std::map<std::time_t, std::optional<std::time_t>> starts;
+        for (const Dated &d : e.dates)
+            starts.try_emplace(d.start, d.length);
+        const std::time_t lower = from - e.reachBefore;
+        const std::time_t upper = to + e.reachAfter;
+        for (const auto &rule : e.rules)
+            for (const std::time_t s : rule.ahead) {
+                if (s > upper)
+                    break;
+                if (s > lower)
+                    starts.try_emplace(s, std::nullopt);
+            }
+        for (const auto &[original, ownLength] : starts) {
+            if (e.skipped.count(original))
+                continue;
+            Look look = e.look;
+            std::time_t start = original;
+            if (ownLength)
+                look.length = *ownLength;
+            if (const Change *change = e.changeAt(original)) {
+                look = change->look;
+                if (change->shift != 0)
+                    start = fromWall(wallOf(original, e.zone) + change->shift, e.zone);
+            }
+            // An occurrence overlaps [from, to] when it starts by `to` and ends after `from`.
+            if (look.cancelled || start > to || start + look.length <= from)
+                continue;
+            out.push_back(CalendarEvent{tamble::Date::fromUnix(double(start)), tamble::Date::fromUnix(double(start + look.length)),
+                                        look.allDay, look.free});
         }
-        std::set<std::time_t> starts;
-        for (std::time_t s : e.rdates)
-            if (overlaps(s))
-                starts.insert(s);
-        for (const auto &rule : e.rules) {
-            for (std::time_t s : rule.ahead)
-                if (overlaps(s))
-                    starts.insert(s);
-        }
-        for (std::time_t s : starts)
-            if (!e.skipped.count(s))
-                emit(s);
     }
 };
 
@@ -225,35 +473,36 @@ ICalendarFile::ICalendarFile(std::string_view text, const std::string &floatingZ
     impl_->root = icalparser_parse_string(copy.c_str());
     if (!impl_->root)
         return;
-    icalcomponent *calendar = impl_->root;
-    std::vector<icalcomponent *> vevents;
-    if (icalcomponent_isa(calendar) == ICAL_VEVENT_COMPONENT) {
-        vevents.push_back(calendar);
-        calendar = nullptr;
-    } else {
+    std::vector<Component> found;
+    const auto take = [&](icalcomponent *calendar, icalcomponent *vevent) {
+        found.push_back({calendar, vevent, icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY)});
+    };
+    const auto takeCalendar = [&](icalcomponent *calendar) {
+        ICalZones::tame(calendar);
         for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
              c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
-            vevents.push_back(c);
-    }
-    std::map<std::string, size_t> masters; // UID -> index of its recurring master
-    std::vector<std::pair<std::string, std::time_t>> replaced;
-    for (icalcomponent *vevent : vevents) {
-        const size_t before = impl_->events.size();
-        impl_->read(calendar, vevent);
-        if (impl_->events.size() == before)
-            continue;
-        const char *uid = icalcomponent_get_uid(vevent);
-        const std::string id = uid ? uid : "";
-        if (icalproperty *rid = icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY)) {
-            const icaltimetype t = withZone(calendar, rid, icalproperty_get_recurrenceid(rid));
-            replaced.emplace_back(id, toUnix(t, t.zone ? t.zone : impl_->events.back().zone));
-        } else if (impl_->events.back().recurs()) {
-            masters.emplace(id, impl_->events.size() - 1);
+            take(calendar, c);
+    };
+    switch (icalcomponent_isa(impl_->root)) {
+    case ICAL_VEVENT_COMPONENT:
+        take(nullptr, impl_->root);
+        break;
+    case ICAL_VCALENDAR_COMPONENT:
+        takeCalendar(impl_->root);
+        break;
+    case ICAL_XROOT_COMPONENT: // several objects one after another, as exports and `cat` leave them
+        for (icalcomponent *c = icalcomponent_get_first_component(impl_->root, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(impl_->root, ICAL_ANY_COMPONENT)) {
+            if (icalcomponent_isa(c) == ICAL_VCALENDAR_COMPONENT)
+                takeCalendar(c);
+            else if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT)
+                take(nullptr, c);
         }
+        break;
+    default:
+        break;
     }
-    for (const auto &[uid, when] : replaced)
-        if (const auto it = masters.find(uid); it != masters.end())
-            impl_->events[it->second].skipped.insert(when);
+    impl_->build(latestRevisions(found));
 }
 
 ICalendarFile::~ICalendarFile() = default;

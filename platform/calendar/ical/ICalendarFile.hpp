@@ -18,15 +18,22 @@ struct StepBudget {
     long taken = 0;
 };
 
-// The events of one iCalendar text, parsed once. Recurrences are expanded on demand: each rule
-// keeps its place between queries, so a query that moves forward with the clock only steps over
-// the occurrences passed since the last one. A rule that runs out of budget carries on from its
-// place in the next query; until then its occurrences past that place are missing.
+// The events of one iCalendar text (one calendar, or several one after another), parsed once.
+// Cancelled events and occurrences are left out, and of several revisions of one event only the
+// latest counts. Recurrences are expanded on demand: each rule keeps its place between queries, so
+// a query that moves forward with the clock only steps over the occurrences passed since the last
+// one, and one that leaves a rule far behind (the first, or the first after a long suspend) jumps
+// it ahead. A rule that runs out of budget carries on from its place in the next query; until then
+// its occurrences past that place are missing.
 class ICalendarFile {
 public:
     // The budget of one query: a few milliseconds of stepping, far above what the recurring events
     // of real calendars need once their rules have caught up with the present.
     static constexpr long stepsPerQuery = 4000;
+    // No meeting lasts a month: a longer event is an absence or a damaged file, and holding
+    // reminders through it would hold them for weeks. Such events (and negative lengths) are
+    // refused.
+    static constexpr std::time_t longestEventSeconds = 31 * 86400;
 
     // Times without a zone ("floating") are read in floatingZone (an IANA id; UTC when unknown).
     ICalendarFile(std::string_view text, const std::string &floatingZone);

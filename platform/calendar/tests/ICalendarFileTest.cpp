@@ -3,8 +3,10 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vorelo;
 
@@ -35,7 +37,103 @@ CalendarEvent timed(std::time_t start, std::time_t end, bool free = false)
     return {tamble::Date::fromUnix(double(start)), tamble::Date::fromUnix(double(end)), false, free};
 }
 
+// Unix seconds of a UTC time written "2024-04-04T09:00Z".
+std::time_t utc(const char *iso)
+{
+    return std::time_t(QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toSecsSinceEpoch());
+}
+
+using Occurrences = std::vector<std::pair<std::string, std::string>>;
+
+// The occurrences overlapping [from, to] as (start, end) in UTC, in order.
+Occurrences occurrences(ICalendarFile &file, const char *from, const char *to)
+{
+    std::vector<CalendarEvent> found;
+    file.appendEvents(utc(from), utc(to), found);
+    const auto text = [](tamble::Date d) {
+        return QDateTime::fromSecsSinceEpoch(qint64(d.toUnix()), QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mmZ")).toStdString();
+    };
+    Occurrences out;
+    for (const CalendarEvent &e : found)
+        out.emplace_back(text(e.start), text(e.end));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 } // namespace
+
+// Each file as a calendar program writes it; the occurrences in a window as the standard defines
+// them. Times without a zone, and zones nothing names, are read in Madrid (the user's zone).
+TEST(ICalendarFile, ReadsCalendarsAsCalendarProgramsWriteThem)
+{
+    struct Case {
+        const char *what;
+        const char *fixture;
+        const char *from;
+        const char *to;
+        Occurrences expected;
+        // A query made first, as the last one before a suspend.
+        const char *before = nullptr;
+    };
+    const std::vector<Case> cases = {
+        {"Exchange: the file's own zone, Windows names (Seattle, Tokyo), a quoted custom zone, a numbered "
+         "name, and a zone nothing names",
+         "exchange-zones.ics", "2024-04-04T00:00Z", "2024-04-06T00:00Z",
+         {{"2024-04-04T08:00Z", "2024-04-04T09:00Z"},
+          {"2024-04-04T16:00Z", "2024-04-04T16:30Z"},
+          {"2024-04-05T00:00Z", "2024-04-05T01:00Z"},
+          {"2024-04-05T08:00Z", "2024-04-05T08:30Z"},
+          {"2024-04-05T09:30Z", "2024-04-05T10:30Z"},
+          {"2024-04-05T11:00Z", "2024-04-05T12:00Z"}}},
+        {"two calendars one after another; the cancelled meeting is left out", "two-calendars.ics",
+         "2024-04-04T00:00Z", "2024-04-05T00:00Z",
+         {{"2024-04-04T10:00Z", "2024-04-04T10:30Z"}, {"2024-04-04T14:00Z", "2024-04-04T14:30Z"}}},
+        {"a change to this and every later occurrence moves them on the wall clock and gives them its length",
+         "this-and-future.ics", "2024-03-20T00:00Z", "2024-04-20T00:00Z",
+         {{"2024-03-21T09:00Z", "2024-03-21T09:30Z"},
+          {"2024-04-02T09:00Z", "2024-04-02T10:00Z"},
+          {"2024-04-09T09:00Z", "2024-04-09T10:00Z"},
+          {"2024-04-16T09:00Z", "2024-04-16T10:00Z"}}},
+        {"periods give their occurrences their own lengths", "period-rdate.ics", "2024-04-04T00:00Z",
+         "2024-04-12T00:00Z",
+         {{"2024-04-04T09:00Z", "2024-04-04T10:00Z"},
+          {"2024-04-05T09:00Z", "2024-04-05T11:00Z"},
+          {"2024-04-08T13:00Z", "2024-04-08T15:00Z"},
+          {"2024-04-10T07:00Z", "2024-04-10T07:00Z"},
+          {"2024-04-11T07:00Z", "2024-04-11T10:00Z"}}},
+        {"a cancelled occurrence of a series", "cancelled-occurrence.ics", "2024-04-01T00:00Z", "2024-04-20T00:00Z",
+         {{"2024-04-03T13:00Z", "2024-04-03T14:00Z"}, {"2024-04-17T13:00Z", "2024-04-17T14:00Z"}}},
+        {"of two revisions the higher SEQUENCE counts, then the later modification", "revisions.ics",
+         "2024-04-01T00:00Z", "2024-04-08T00:00Z",
+         {{"2024-04-01T13:00Z", "2024-04-01T14:00Z"}, {"2024-04-05T12:00Z", "2024-04-05T13:00Z"}}},
+        {"DTEND wins over DURATION; an end before the start", "dtend-and-duration.ics", "2024-04-04T00:00Z",
+         "2024-04-05T00:00Z",
+         {{"2024-04-04T09:00Z", "2024-04-04T10:30Z"}, {"2024-04-04T14:00Z", "2024-04-04T15:00Z"}}},
+        {"absurd, negative and year-long lengths are refused", "absurd-duration.ics", "2024-04-04T00:00Z",
+         "2024-04-05T00:00Z", {{"2024-04-04T11:00Z", "2024-04-04T11:45Z"}}},
+        {"nothing is held for good", "absurd-duration.ics", "2030-01-01T00:00Z", "2030-01-02T00:00Z", {}},
+        {"after a suspend of two years every rule jumps to the present, on its own grid", "suspend.ics",
+         "2026-04-04T00:00Z", "2026-04-05T00:00Z",
+         {{"2026-04-04T06:00Z", "2026-04-04T06:15Z"},
+          {"2026-04-04T07:00Z", "2026-04-04T07:15Z"},
+          {"2026-04-04T07:30Z", "2026-04-04T07:45Z"},
+          {"2026-04-04T08:00Z", "2026-04-04T08:15Z"},
+          {"2026-04-04T09:00Z", "2026-04-04T09:15Z"},
+          {"2026-04-04T10:00Z", "2026-04-04T10:15Z"},
+          {"2026-04-04T11:00Z", "2026-04-04T11:15Z"},
+          {"2026-04-04T12:00Z", "2026-04-04T12:15Z"},
+          {"2026-04-04T13:00Z", "2026-04-04T13:15Z"},
+          {"2026-04-04T20:00Z", "2026-04-04T20:15Z"}},
+         "2024-04-04T12:05Z"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ICalendarFile file(fixture(c.fixture), "Europe/Madrid");
+        if (c.before)
+            (void)around(file, utc(c.before));
+        EXPECT_EQ(occurrences(file, c.from, c.to), c.expected);
+    }
+}
 
 TEST(ICalendarFile, ExpandsOccurrencesAcrossADaylightSavingChange)
 {
@@ -106,5 +204,41 @@ TEST(ICalendarFile, DamagedOrHostileTextGivesAClearAnswer)
         ICalendarFile file(c.text, "Europe/Madrid");
         for (int i = 0; i < 3; ++i)
             (void)around(file, at("2024-04-04T10:00:00"));
+    }
+}
+
+// Text that would keep libical busy for hours, or make it open files that are no zone, is cut
+// short: the calendar thread must come back to the next query.
+TEST(ICalendarFile, HostileZonesAndRulesAreCutShort)
+{
+    vorelo::testing::TempHome home;
+    const std::string pipe = (home.root() / "zone-pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto event = [](const std::string &lines) {
+        return "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VTIMEZONE\nTZID:Restless\nBEGIN:STANDARD\n"
+               "DTSTART:19700101T000000\nRRULE:FREQ=SECONDLY\nTZOFFSETFROM:+0200\nTZOFFSETTO:+0200\nEND:STANDARD\n"
+               "END:VTIMEZONE\nBEGIN:VEVENT\nUID:x\n" +
+               lines + "END:VEVENT\nEND:VCALENDAR\n";
+    };
+    struct Case {
+        const char *what;
+        std::string text;
+        Occurrences expected;
+    };
+    const std::vector<Case> cases = {
+        {"a zone name that leads out of the zone files, to a pipe, is read in the user's zone",
+         event("DTSTART;TZID=../../../../../../../../.." + pipe + ":20240404T100000\nDURATION:PT1H\n"),
+         {{"2024-04-04T08:00Z", "2024-04-04T09:00Z"}}},
+        {"a zone whose rule changes every second keeps the offset it starts with",
+         event("DTSTART;TZID=Restless:20240404T120000\nDURATION:PT1H\n"), {{"2024-04-04T10:00Z", "2024-04-04T11:00Z"}}},
+        {"a rule that would look second by second for February 30",
+         event("DTSTART:20240404T080000Z\nDURATION:PT1H\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30\n"), {}},
+        {"a rule whose hours never come",
+         event("DTSTART:20240404T080000Z\nDURATION:PT1H\nRRULE:FREQ=HOURLY;INTERVAL=2;BYHOUR=1\n"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ICalendarFile file(c.text, "Europe/Madrid");
+        EXPECT_EQ(occurrences(file, "2024-04-04T00:00Z", "2024-04-05T00:00Z"), c.expected);
     }
 }

@@ -157,6 +157,34 @@ TEST(BusyDetectorSession, CalendarFilesChosenThroughTheAccessRequest)
     EXPECT_EQ(detector.busyReason(bothHolds(), madrid("2024-04-22T10:10:00")), text("You're in a calendar event"));
 }
 
+// A calendar export followed by another in one file: the first calendar's cancelled meeting lets a
+// due reminder through, the second calendar's meeting holds it.
+TEST(BusyDetectorSession, ACancelledMeetingIsFreeAndEveryCalendarOfAFileCounts)
+{
+    TempHome home;
+    const fs::path file = home.root() / "exported.ics";
+    fs::copy_file(std::string(std::getenv("VORELO_SOURCE_DIR")) + "/platform/calendar/tests/fixtures/two-calendars.ics", file);
+    MemoryDefaults defaults;
+    BusyDetector::Probes p;
+    p.events = std::make_unique<ICalEventStore>(
+        defaults, [&](auto done) { done(QStringList{QString::fromStdString(file.string())}); }, "Europe/Madrid");
+    auto *store = static_cast<ICalEventStore *>(p.events.get());
+    BusyDetector detector(std::move(p));
+    std::optional<bool> granted;
+    detector.requestCalendarAccess([&](bool g) { granted = g; });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(granted, true);
+
+    // The calendar thread prepares a time when it is first asked about; the reminder's check has it.
+    const auto reasonAt = [&](Date when) {
+        (void)detector.isInCalendarEvent(when);
+        EXPECT_TRUE(store->waitUntilPrepared(std::chrono::seconds(30)));
+        return detector.busyReason(bothHolds(), when);
+    };
+    EXPECT_EQ(reasonAt(madrid("2024-04-04T10:10:00")), std::nullopt) << "the cancelled budget review";
+    EXPECT_EQ(reasonAt(madrid("2024-04-04T16:10:00")), text("You're in a calendar event")) << "the second calendar's meeting";
+}
+
 TEST(BusyDetectorSession, TheSessionDetectorAnswersOnThisMachine)
 {
     // Whatever this machine is doing, one uncached pass gives a known reason or none.
