@@ -11,6 +11,7 @@
 #include "app/controller/ReminderModel.hpp"
 #include "app/controller/RoutineTexts.hpp"
 #include "app/controller/ViewStyle.hpp"
+#include "platform/accessibility/Accessibility.hpp"
 #include "platform/desktop/DesktopSession.hpp"
 #include "platform/texts/Texts.hpp"
 
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -33,9 +35,8 @@ constexpr int cornerGap = 20;
 
 // Floating panels: above normal windows, on every desktop, out of the task bar.
 constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
-// The prompt and the eye-break panel have no title bar and never take the focus from the user's work.
-constexpr Qt::WindowFlags quietPanelFlags =
-    panelFlags | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+// The prompt and the eye-break panel have no title bar.
+constexpr Qt::WindowFlags quietPanelFlags = panelFlags | Qt::FramelessWindowHint;
 
 // Closes a window and lets it go once the current event (often one of its own buttons) is done.
 template <typename W>
@@ -81,9 +82,12 @@ QFrame *quietPanel(const QString &title)
 {
     auto *panel = new QFrame(nullptr, quietPanelFlags);
     panel->setFrameShape(QFrame::StyledPanel);
+    // Shown without taking the focus from the user's work (they may be typing). It still takes it
+    // when given, by a click or the window manager's window switcher, so that its buttons can be
+    // reached from the keyboard.
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
     panel->setWindowTitle(title);
-    // It never becomes the active window, yet it is what the user is asked to read.
+    // Usually not the active window, yet it is what the user is asked to read.
     style::drawAsActive(panel);
     return panel;
 }
@@ -171,6 +175,7 @@ void DesktopBreakWindows::showBreak(const tamble::BreakRoutine &routine, std::fu
     panel->show();
     panel->raise();
     panel->activateWindow();
+    accessibility::announce(panel, accessibility::sentences({panel->windowTitle(), view->announcement()}));
 }
 
 void DesktopBreakWindows::closeAll()
@@ -195,6 +200,7 @@ void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, A
         };
     };
     const Action skip = wrap(onSkip);
+    OverlayView *first = nullptr;
     for (QScreen *screen : QGuiApplication::screens()) {
         auto *window = new KeyableWindow;
         window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -202,7 +208,10 @@ void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, A
         // Only the first overlay takes the focus (and a window manager may refuse even that).
         style::drawAsActive(window);
         window->onEscape = skip;
-        host(window, new OverlayView(message, wrap(onBreak), wrap(onStoodUp), skip, window));
+        auto *view = new OverlayView(message, wrap(onBreak), wrap(onStoodUp), skip, window);
+        if (!first)
+            first = view;
+        host(window, view);
         // The title tells the window manager which window this is; it is never shown.
         window->setWindowTitle(message);
         window->setScreen(screen);
@@ -222,9 +231,12 @@ void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, A
         fade->setEndValue(1.0);
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    if (!overlays_.isEmpty()) {
+    if (first) {
+        // The keyboard starts on the default action; Escape and Return still reach the window.
+        first->defaultButton()->setFocus(Qt::ActiveWindowFocusReason);
         overlays_.front()->activateWindow();
-        overlays_.front()->setFocus(Qt::ActiveWindowFocusReason);
+        // Said once, not once per screen.
+        accessibility::announce(overlays_.front(), first->announcement());
     }
 }
 
@@ -254,6 +266,7 @@ void DesktopBreakWindows::showPrompt(const QString &title, const QString &messag
     auto *view = new PromptView(title, message, wrapped, panel);
     showInCorner(panel, view, 320, 120);
     prompt_ = panel;
+    accessibility::announce(panel, view->announcement());
     // Left alone, the prompt goes away without running any action.
     promptTimer_ = timers_.once(promptTimeout, [self] {
         if (self)
@@ -286,6 +299,7 @@ void DesktopBreakWindows::showEyeBreak(qint64 seconds, std::function<void(bool)>
         timers_, panel);
     showInCorner(panel, view, 300, 104);
     eyePanel_ = panel;
+    accessibility::announce(panel, view->announcement());
 }
 
 void DesktopBreakWindows::closeEyePanel()

@@ -5,6 +5,7 @@
 #include "app/controller/ViewStyle.hpp"
 #include "app/interface/history/LongChart.hpp"
 #include "app/interface/history/WeekChart.hpp"
+#include "platform/accessibility/Accessibility.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "platform/defaults/file/AtomicFile.hpp"
 #include "platform/fonts/FontStyles.hpp"
@@ -70,6 +71,8 @@ HistoryView::HistoryView(ReminderModel &model, QWidget *parent) : QWidget(parent
         auto *button = new QToolButton(this);
         button->setText(text("%lld days", {days}));
         button->setCheckable(true);
+        // Every range is a Tab stop, not only the one chosen.
+        button->setFocusPolicy(Qt::StrongFocus);
         button->setFont(FontStyles::font(TextStyle::caption));
         picker_->addButton(button, int(days));
         segments->addWidget(button);
@@ -176,7 +179,7 @@ void HistoryView::rebuild()
         picker_->setExclusive(true);
     }
     exportButton_->setToolTip(text("Export the last %lld days as a CSV file", {days}));
-    exportButton_->setAccessibleName(text("Export the last %lld days as CSV", {days}));
+    accessibility::setName(exportButton_, text("Export the last %lld days as CSV", {days}));
     if (!model_)
         return;
 
