@@ -116,7 +116,8 @@ void showInCorner(QFrame *panel, QWidget *view, int width, int minimumHeight)
     host(panel, view);
     sizeToContent(panel, view, width, minimumHeight);
     placeTopRight(panel);
-    keepAboveOnAllDesktops(*panel);
+    // Listed in the window switcher: from there the keyboard reaches its buttons.
+    keepAboveOnAllDesktops(*panel, Switcher::listed);
     panel->show();
 }
 
