@@ -9,7 +9,6 @@
 #include "platform/accessibility/TickingLabel.hpp"
 #include "platform/texts/Texts.hpp"
 
-#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,25 +33,13 @@ public:
     }
 };
 
-QAccessibleInterface *eyeBreakElement(const QString &, QObject *object)
-{
-    if (auto *view = qobject_cast<EyeBreakView *>(object))
-        return new EyeBreakElement(view);
-    return nullptr;
-}
-
 } // namespace
 
 EyeBreakView::EyeBreakView(qint64 seconds, std::function<void(bool)> onDone, TimerSource &timers, QWidget *parent)
     : QWidget(parent), seconds_(seconds), onDone_(std::move(onDone)), reduceMotion_(reduceMotionPreferred()),
       left_(seconds), timers_(timers)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(eyeBreakElement);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    accessibility::renewElement(this);
+    accessibility::useElement<EyeBreakView, EyeBreakElement>(this);
     setFixedWidth(300);
     auto *row = new QHBoxLayout(this);
     row->setSpacing(14);

@@ -67,23 +67,11 @@ private:
     Picker *picker() const { return static_cast<Picker *>(widget()); }
 };
 
-QAccessibleInterface *pickerElement(const QString &, QObject *object)
-{
-    if (auto *picker = qobject_cast<Picker *>(object))
-        return new PickerElement(picker);
-    return nullptr;
-}
-
 } // namespace
 
 Picker::Picker(QWidget *parent) : QComboBox(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(pickerElement);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    accessibility::renewElement(this);
+    accessibility::useElement<Picker, PickerElement>(this);
     // A wheel turn must not take the focus either, or the keys meant for the form would go here.
     setFocusPolicy(Qt::StrongFocus);
 }

@@ -11,15 +11,22 @@ namespace vorelo {
 
 namespace {
 
-TabSwitch *switchOf(QObject *segment)
-{
-    return segment ? qobject_cast<TabSwitch *>(segment->parent()) : nullptr;
-}
+// One page of the switch.
+class Segment final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+};
+
+// The switch is a list of page tabs.
+class PageTabListElement final : public QAccessibleWidget {
+public:
+    explicit PageTabListElement(TabSwitch *owner) : QAccessibleWidget(owner, QAccessible::PageTabList) {}
+};
 
 // A segment is a page tab, selected while its page shows, and pressed to show it.
 class PageTabElement final : public QAccessibleWidget {
 public:
-    explicit PageTabElement(QPushButton *segment) : QAccessibleWidget(segment, QAccessible::PageTab) {}
+    explicit PageTabElement(Segment *segment) : QAccessibleWidget(segment, QAccessible::PageTab) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -47,36 +54,23 @@ private:
     QPushButton *segment() const { return static_cast<QPushButton *>(widget()); }
     bool isSelected() const
     {
-        const TabSwitch *owner = switchOf(widget());
+        const auto *owner = qobject_cast<const TabSwitch *>(widget()->parent());
         return owner && owner->segment(owner->current()) == widget();
     }
 };
-
-QAccessibleInterface *tabSwitchElement(const QString &, QObject *object)
-{
-    if (auto *owner = qobject_cast<TabSwitch *>(object))
-        return new QAccessibleWidget(owner, QAccessible::PageTabList);
-    if (auto *segment = qobject_cast<QPushButton *>(object); segment && switchOf(segment))
-        return new PageTabElement(segment);
-    return nullptr;
-}
 
 } // namespace
 
 TabSwitch::TabSwitch(const QStringList &titles, QWidget *parent) : QWidget(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(tabSwitchElement);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    accessibility::renewElement(this);
+    accessibility::useElement<TabSwitch, PageTabListElement>(this);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (const QString &title : titles) {
-        auto *segment = new QPushButton(title, this);
+        auto *segment = new Segment(title, this);
+        accessibility::useElement<Segment, PageTabElement>(segment);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const int index = int(segments_.size());
         connect(segment, &QPushButton::clicked, this, [this, index] {

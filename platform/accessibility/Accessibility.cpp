@@ -141,10 +141,12 @@ void announce(QObject *source, const QString &text)
     // A new element each time, so that no reader keeps an older text for it; the last one stays
     // until the next, for readers that ask for its text after the event.
     static QAccessible::Id last = 0;
-    if (last && QAccessible::accessibleInterface(last))
+    static const QAccessibleInterface *lastElement = nullptr;
+    if (last && QAccessible::accessibleInterface(last) == lastElement)
         QAccessible::deleteAccessibleInterface(last);
     auto *notification = new Announcement(text);
     last = QAccessible::registerAccessibleInterface(notification);
+    lastElement = notification;
     QAccessibleEvent shown(notification, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

@@ -1,8 +1,8 @@
 #pragma once
+#include <QAccessible>
 #include <QString>
 #include <QStringList>
 
-class QAccessibleInterface;
 class QLabel;
 class QObject;
 class QWidget;
@@ -40,5 +40,21 @@ void presentAsLink(QLabel *caption, const QString &linkText, const QString &href
 // first accessibility event a widget raises (a new text, a new name), which can come before the
 // widget is marked for an element of its own kind, or before its own constructor runs.
 void renewElement(QWidget *widget);
+
+// Has Qt build an Element (constructed from the widget) for every widget of class Widget, its own
+// kind of element, from the first one on; and drops the element Qt built for this one so far.
+// Call in Widget's constructor.
+template <typename Widget, typename Element> void useElement(Widget *widget)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
+            auto *of = dynamic_cast<Widget *>(object);
+            return of ? new Element(of) : nullptr;
+        });
+        return true;
+    }();
+    Q_UNUSED(installed);
+    renewElement(widget);
+}
 
 } // namespace vorelo::accessibility

@@ -1,7 +1,6 @@
 #include "platform/accessibility/TickingLabel.hpp"
 #include "platform/accessibility/Accessibility.hpp"
 
-#include <QAccessible>
 #include <QAccessibleWidget>
 
 namespace vorelo {
@@ -20,26 +19,14 @@ public:
     }
 };
 
-QAccessibleInterface *tickingElement(const QString &, QObject *object)
-{
-    if (auto *label = qobject_cast<TickingLabel *>(object))
-        return new TickingElement(label);
-    return nullptr;
-}
-
 } // namespace
 
 TickingLabel::TickingLabel(QWidget *parent) : QLabel(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(tickingElement);
-        return true;
-    }();
-    Q_UNUSED(installed);
     // QLabel tells of a new text only while it has no name of its own. This name is never read:
     // the element above answers with the text instead.
     setAccessibleName(QStringLiteral(" "));
-    accessibility::renewElement(this);
+    accessibility::useElement<TickingLabel, TickingElement>(this);
 }
 
 } // namespace vorelo

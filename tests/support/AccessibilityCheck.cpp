@@ -1,7 +1,10 @@
 #include "tests/support/AccessibilityCheck.hpp"
 
 #include <QAccessibleInterface>
+#include <QApplication>
+#include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -64,18 +67,31 @@ void walk(QAccessibleInterface *element, QStringList &problems, int depth)
         walk(element->child(i), problems, depth + 1);
 }
 
+// Where Tab takes the focus, in order, as the keyboard meets it: Qt's own navigation, which
+// passes over what cannot take the focus and, in an exclusive group of buttons, every button
+// but the checked one. The window is made the active one for it.
 std::vector<QWidget *> tabOrder(QWidget &window)
 {
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QWidget *start = QApplication::focusWidget();
     std::vector<QWidget *> stops;
-    for (QWidget *w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain()) {
-        if (w->window() != &window || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&window) || !w->isEnabled()
-            || w->focusProxy())
-            continue;
-        stops.push_back(w);
+    for (int i = 0; i < 500; ++i) {
+        QWidget *from = QApplication::focusWidget();
+        QTest::keyClick(from && from->window() == &window ? from : &window, Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (!now || now->window() != &window || std::find(stops.begin(), stops.end(), now) != stops.end())
+            break;
+        stops.push_back(now);
     }
-    if (window.focusPolicy() & Qt::TabFocus)
-        stops.insert(stops.begin(), &window);
-    return stops;
+    // In the order of the window's focus chain, whichever stop the round started from.
+    std::vector<QWidget *> chain;
+    for (QWidget *w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain())
+        if (std::find(stops.begin(), stops.end(), w) != stops.end())
+            chain.push_back(w);
+    if (start)
+        start->setFocus(Qt::OtherFocusReason);
+    return chain;
 }
 
 AccessibilityEvents *&recorder()
