@@ -33,7 +33,7 @@ constexpr int fadeInMs = 600;
 // The small panels sit this far from the top-right corner of the primary screen's work area.
 constexpr int cornerGap = 20;
 
-// Floating panels: above normal windows, on every desktop, out of the task bar.
+// Floating panels: above normal windows and on every desktop.
 constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
 // The prompt and the eye-break panel have no title bar.
 constexpr Qt::WindowFlags quietPanelFlags = panelFlags | Qt::FramelessWindowHint;

@@ -227,12 +227,13 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
         QString rich = shortcuts->text().toHtmlEscaped();
         const qsizetype at = rich.lastIndexOf(name);
         if (at >= 0) {
-            rich.replace(at, name.size(), QStringLiteral("<a href=\"focus-filter\">") + name + QStringLiteral("</a>"));
+            const QString href = QStringLiteral("focus-filter");
+            rich.replace(at, name.size(), QStringLiteral("<a href=\"%1\">").arg(href) + name + QStringLiteral("</a>"));
             shortcuts->setTextFormat(Qt::RichText);
             shortcuts->setText(rich);
             shortcuts->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
             // Read as the link it holds, not as a caption that happens to take the focus.
-            accessibility::presentAsLink(shortcuts, filterName, QStringLiteral("focus-filter"));
+            accessibility::presentAsLink(shortcuts, filterName, href);
             connect(shortcuts, &QLabel::linkActivated, this, [this] { links_.showFocusFilter(); });
         }
     }
