@@ -69,6 +69,8 @@ MoreAppsListView::MoreAppsListView(MoreAppsList *list, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list scrolls to the row the keyboard reaches; the scroll area itself is no Tab stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
 
     auto *content = new QWidget(scroll);

@@ -1,11 +1,11 @@
 #include "updatebanner/UpdateBannerView.hpp"
 
+#include "platform/accessibility/Accessibility.hpp"
 #include "platform/fonts/FontStyles.hpp"
 #include "platform/symbols/Symbols.hpp"
 #include "platform/texts/Texts.hpp"
 #include "updatebanner/UpdateBannerTexts.hpp"
 
-#include <QAccessible>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -160,6 +160,8 @@ public:
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // The notes themselves take the keyboard (to select them); the scroll area is no Tab stop.
+        scroll->setFocusPolicy(Qt::NoFocus);
         auto *notes = new QLabel(offer.notes);
         notes->setObjectName(QStringLiteral("notes"));
         notes->setFont(FontStyles::font(TextStyle::callout));
@@ -383,8 +385,7 @@ void UpdateBannerView::closeNotes()
 void UpdateBannerView::announce(const QString &text)
 {
     setAccessibleDescription(text);
-    QAccessibleEvent event(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
+    accessibility::announce(this, text);
 }
 
 void UpdateBannerView::paintEvent(QPaintEvent *)

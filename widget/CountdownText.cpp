@@ -6,7 +6,7 @@
 namespace vorelo {
 
 CountdownText::CountdownText(tamble::Date target, const Clock &clock, QWidget *parent)
-    : QLabel(parent), target_(target), clock_(clock)
+    : TickingLabel(parent), target_(target), clock_(clock)
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);

@@ -1,15 +1,16 @@
 #pragma once
-#include <QLabel>
 #include <QTimer>
 
 #include "kit/Date.hpp"
+#include "platform/accessibility/TickingLabel.hpp"
 #include "platform/clock/Clock.hpp"
 
 namespace vorelo {
 
 // A text that counts down to a moment by itself ("12:34", "1:02:03"), changing once a second and
-// stopping at "0:00". The only per-second work of the widget.
-class CountdownText : public QLabel {
+// stopping at "0:00". The only per-second work of the widget; assistive technologies read the
+// time left when they ask, and are not told of every second.
+class CountdownText : public TickingLabel {
     Q_OBJECT
 public:
     CountdownText(tamble::Date target, const Clock &clock, QWidget *parent = nullptr);

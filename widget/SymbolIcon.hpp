@@ -6,7 +6,8 @@
 
 namespace vorelo {
 
-// A named symbol drawn at the size of the text beside it, in that text's colour.
+// A named symbol drawn at the size of the text beside it, in that text's colour; hidden from
+// assistive technologies, which read the text.
 class SymbolIcon : public QLabel {
     Q_OBJECT
 public:

@@ -6,6 +6,8 @@
 #include "app/controller/RoutineTexts.hpp"
 #include "app/controller/TimerSource.hpp"
 #include "app/controller/ViewStyle.hpp"
+#include "platform/accessibility/Accessibility.hpp"
+#include "platform/accessibility/TickingLabel.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QHBoxLayout>
@@ -38,8 +40,9 @@ BreakView::BreakView(tamble::BreakRoutine routine, DoneAction onDone, std::funct
     inRing->setSpacing(6);
     inRing->setAlignment(Qt::AlignCenter);
     symbol_ = new QLabel(ring_);
+    accessibility::hideDecoration(symbol_); // the step's title says what it shows
     symbol_->setAlignment(Qt::AlignCenter);
-    secondsLeft_ = new QLabel(ring_);
+    secondsLeft_ = new TickingLabel(ring_);
     secondsLeft_->setAlignment(Qt::AlignCenter);
     secondsLeft_->setFont(style::roundedDigits(28));
     inRing->addWidget(symbol_, 0, Qt::AlignHCenter);
@@ -65,6 +68,8 @@ BreakView::BreakView(tamble::BreakRoutine routine, DoneAction onDone, std::funct
     endButton_ = new QPushButton(text("End break"), this);
     nextButton_ = new QPushButton(this);
     nextButton_->setDefault(true);
+    // The keyboard starts on the default action, as Return does: Space must not end the break.
+    nextButton_->setFocus();
     buttons->addWidget(endButton_);
     buttons->addStretch(1);
     buttons->addWidget(nextButton_);
@@ -108,6 +113,9 @@ void BreakView::tick()
     ++elapsed_;
     // A step of n seconds shows n … 1 and ends on its n-th tick; the countdown never shows 0.
     if (stepLeft_ < 2) {
+        // The panel closes by itself at the end: say so, as nobody pressed anything.
+        if (onLastStep())
+            accessibility::announce(this, text("Break finished"));
         advance();
         return;
     }
@@ -126,6 +134,8 @@ void BreakView::advance()
     ++stepIndex_;
     stepLeft_ = currentStep().seconds;
     refresh();
+    // The new step's texts replace the old ones where the focus is not: they are read out at once.
+    accessibility::announce(this, announcement());
 }
 
 void BreakView::endBreak()
@@ -148,6 +158,13 @@ void BreakView::finish(bool completed)
         close();
 }
 
+QString BreakView::announcement() const
+{
+    if (routine_.steps.empty())
+        return {};
+    return accessibility::sentences({counter_->text(), title_->text(), instruction_->text()});
+}
+
 void BreakView::refresh()
 {
     if (routine_.steps.empty())
@@ -165,6 +182,8 @@ void BreakView::refresh()
 void BreakView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!focusWidget())
+        nextButton_->setFocus();
     // The first tick comes one second after the view appears.
     if (!timer_ && !finished_)
         timer_ = timers_.repeating(std::chrono::seconds(1), [this] { tick(); });

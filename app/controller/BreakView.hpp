@@ -37,6 +37,8 @@ public:
     qint64 stepLeft() const { return stepLeft_; }
     qint64 elapsed() const { return elapsed_; }
     double stepFraction() const;
+    // The current step as one announcement: "Step 2 of 3", its title and its instruction.
+    QString announcement() const;
     void setReduceMotion(bool reduce) { reduceMotion_ = reduce; }
 
 protected:

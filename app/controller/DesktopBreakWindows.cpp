@@ -12,6 +12,7 @@
 #include "app/controller/ReminderModel.hpp"
 #include "app/controller/RoutineTexts.hpp"
 #include "app/controller/ViewStyle.hpp"
+#include "platform/accessibility/Accessibility.hpp"
 #include "platform/desktop/DesktopSession.hpp"
 #include "platform/texts/Texts.hpp"
 
@@ -19,6 +20,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -32,11 +34,10 @@ constexpr int fadeInMs = 600;
 // The small panels sit this far from the top-right corner of the primary screen's work area.
 constexpr int cornerGap = 20;
 
-// Floating panels: above normal windows, on every desktop, out of the task bar.
+// Floating panels: above normal windows and on every desktop.
 constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
-// The prompt and the eye-break panel have no title bar and never take the focus from the user's work.
-constexpr Qt::WindowFlags quietPanelFlags =
-    panelFlags | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+// The prompt and the eye-break panel have no title bar.
+constexpr Qt::WindowFlags quietPanelFlags = panelFlags | Qt::FramelessWindowHint;
 
 // Closes a window and lets it go once the current event (often one of its own buttons) is done.
 template <typename W>
@@ -82,9 +83,12 @@ QFrame *quietPanel(const QString &title)
 {
     auto *panel = new QFrame(nullptr, quietPanelFlags);
     panel->setFrameShape(QFrame::StyledPanel);
+    // Shown without taking the focus from the user's work (they may be typing). It still takes it
+    // when given, by a click or the window manager's window switcher, so that its buttons can be
+    // reached from the keyboard.
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
     panel->setWindowTitle(title);
-    // It never becomes the active window, yet it is what the user is asked to read.
+    // Usually not the active window, yet it is what the user is asked to read.
     style::drawAsActive(panel);
     return panel;
 }
@@ -113,7 +117,8 @@ void showInCorner(QFrame *panel, QWidget *view, int width, int minimumHeight)
     host(panel, view);
     sizeToContent(panel, view, width, minimumHeight);
     placeTopRight(panel);
-    keepAboveOnAllDesktops(*panel);
+    // Listed in the window switcher: from there the keyboard reaches its buttons.
+    keepAboveOnAllDesktops(*panel, Switcher::listed);
     panel->show();
 }
 
@@ -173,6 +178,7 @@ void DesktopBreakWindows::showBreak(const tamble::BreakRoutine &routine, std::fu
     panel->show();
     panel->raise();
     panel->activateWindow();
+    accessibility::announce(panel, accessibility::sentences({panel->windowTitle(), view->announcement()}));
 }
 
 void DesktopBreakWindows::closeAll()
@@ -197,6 +203,7 @@ void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, A
         };
     };
     const Action skip = wrap(onSkip);
+    OverlayView *first = nullptr;
     for (QScreen *screen : QGuiApplication::screens()) {
         auto *window = new KeyableWindow;
         window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -204,7 +211,10 @@ void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, A
         // Only the first overlay takes the focus (and a window manager may refuse even that).
         style::drawAsActive(window);
         window->onEscape = skip;
-        host(window, new OverlayView(message, wrap(onBreak), wrap(onStoodUp), skip, window));
+        auto *view = new OverlayView(message, wrap(onBreak), wrap(onStoodUp), skip, window);
+        if (!first)
+            first = view;
+        host(window, view);
         // The title tells the window manager which window this is; it is never shown.
         window->setWindowTitle(message);
         window->setScreen(screen);
@@ -224,9 +234,12 @@ void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, A
         fade->setEndValue(1.0);
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    if (!overlays_.isEmpty()) {
+    if (first) {
+        // The keyboard starts on the default action; Escape and Return still reach the window.
+        first->defaultButton()->setFocus(Qt::ActiveWindowFocusReason);
         overlays_.front()->activateWindow();
-        overlays_.front()->setFocus(Qt::ActiveWindowFocusReason);
+        // Said once, not once per screen.
+        accessibility::announce(overlays_.front(), first->announcement());
     }
 }
 
@@ -256,6 +269,7 @@ void DesktopBreakWindows::showPrompt(const QString &title, const QString &messag
     auto *view = new PromptView(title, message, wrapped, panel);
     showInCorner(panel, view, 320, 120);
     prompt_ = panel;
+    accessibility::announce(panel, view->announcement());
     // Left alone, the prompt goes away without running any action.
     promptTimer_ = timers_.once(promptTimeout, [self] {
         if (self)
@@ -288,6 +302,7 @@ void DesktopBreakWindows::showEyeBreak(qint64 seconds, std::function<void(bool)>
         timers_, panel);
     showInCorner(panel, view, 300, 104);
     eyePanel_ = panel;
+    accessibility::announce(panel, view->announcement());
 }
 
 void DesktopBreakWindows::closeEyePanel()

@@ -5,8 +5,11 @@
 #include "app/controller/ReduceMotion.hpp"
 #include "app/controller/TimerSource.hpp"
 #include "app/controller/ViewStyle.hpp"
+#include "platform/accessibility/Accessibility.hpp"
+#include "platform/accessibility/TickingLabel.hpp"
 #include "platform/texts/Texts.hpp"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,10 +18,28 @@
 
 namespace vorelo {
 
+namespace {
+
+// The panel is one element holding its parts, named with the seconds left at the moment it is
+// read: the name is never changed, so the countdown is not told every second.
+class EyeBreakElement final : public QAccessibleWidget {
+public:
+    explicit EyeBreakElement(EyeBreakView *view) : QAccessibleWidget(view, QAccessible::Grouping) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const EyeBreakView *>(widget())->accessibleLabel();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+} // namespace
+
 EyeBreakView::EyeBreakView(qint64 seconds, std::function<void(bool)> onDone, TimerSource &timers, QWidget *parent)
     : QWidget(parent), seconds_(seconds), onDone_(std::move(onDone)), reduceMotion_(reduceMotionPreferred()),
       left_(seconds), timers_(timers)
 {
+    accessibility::useElement<EyeBreakView, EyeBreakElement>(this);
     setFixedWidth(300);
     auto *row = new QHBoxLayout(this);
     row->setSpacing(14);
@@ -28,7 +49,7 @@ EyeBreakView::EyeBreakView(qint64 seconds, std::function<void(bool)> onDone, Tim
     ring_ = new CountdownRing(52, 5, eyeTeal(), this);
     auto *inRing = new QVBoxLayout(ring_);
     inRing->setContentsMargins(0, 0, 0, 0);
-    number_ = new QLabel(ring_);
+    number_ = new TickingLabel(ring_);
     number_->setAlignment(Qt::AlignCenter);
     number_->setFont(style::roundedDigits(17));
     inRing->addWidget(number_);
@@ -36,14 +57,14 @@ EyeBreakView::EyeBreakView(qint64 seconds, std::function<void(bool)> onDone, Tim
 
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
-    auto *heading = new QLabel(text("Rest your eyes"), this);
-    style::apply(heading, style::TextStyle::headline, style::Tone::primary);
-    column->addWidget(heading);
+    heading_ = new QLabel(text("Rest your eyes"), this);
+    style::apply(heading_, style::TextStyle::headline, style::Tone::primary);
+    column->addWidget(heading_);
     // "6 m" holds a no-break space (U+00A0), written as itself so the key matches its translation.
-    auto *body = new QLabel(text("Look at something about 20 feet (6 m) away until the timer ends."), this);
-    style::apply(body, style::TextStyle::callout, style::Tone::secondary);
-    body->setWordWrap(true);
-    column->addWidget(body);
+    body_ = new QLabel(text("Look at something about 20 feet (6 m) away until the timer ends."), this);
+    style::apply(body_, style::TextStyle::callout, style::Tone::secondary);
+    body_->setWordWrap(true);
+    column->addWidget(body_);
     auto *skipButton = style::linkButton(text("Skip"), this);
     skipButton->setFont(style::font(style::TextStyle::caption));
     column->addWidget(skipButton, 0, Qt::AlignLeft);
@@ -54,6 +75,16 @@ EyeBreakView::EyeBreakView(qint64 seconds, std::function<void(bool)> onDone, Tim
 }
 
 EyeBreakView::~EyeBreakView() = default;
+
+QString EyeBreakView::accessibleLabel() const
+{
+    return text("Eye break, %lld seconds left", {left_});
+}
+
+QString EyeBreakView::announcement() const
+{
+    return accessibility::sentences({heading_->text(), body_->text()});
+}
 
 double EyeBreakView::fraction() const
 {
@@ -66,6 +97,8 @@ void EyeBreakView::tick()
         return;
     // Shows seconds … 1 and completes on the tick after 1.
     if (left_ < 2) {
+        // The panel closes by itself: say so, as nobody pressed anything.
+        accessibility::announce(this, text("Eye break finished"));
         report(true);
         return;
     }
@@ -92,7 +125,6 @@ void EyeBreakView::report(bool completed)
 void EyeBreakView::refresh()
 {
     number_->setText(text("%lld", {left_}));
-    setAccessibleName(text("Eye break, %lld seconds left", {left_}));
     ring_->setFraction(fraction(), !reduceMotion_ && isVisible());
 }
 

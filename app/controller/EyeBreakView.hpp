@@ -27,6 +27,10 @@ public:
 
     qint64 left() const { return left_; }
     double fraction() const;
+    // What assistive technologies read for the panel: "Eye break, 18 seconds left".
+    QString accessibleLabel() const;
+    // What is said when the panel appears: its heading and its instruction.
+    QString announcement() const;
     void setReduceMotion(bool reduce) { reduceMotion_ = reduce; }
 
 protected:
@@ -47,6 +51,8 @@ private:
     std::unique_ptr<TimerHandle> timer_;
     CountdownRing *ring_;
     QLabel *number_;
+    QLabel *heading_;
+    QLabel *body_;
 };
 
 } // namespace vorelo

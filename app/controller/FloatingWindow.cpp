@@ -6,11 +6,11 @@
 
 namespace vorelo {
 
-void keepAboveOnAllDesktops(QWidget &window)
+void keepAboveOnAllDesktops(QWidget &window, Switcher switcher)
 {
     window.winId(); // makes the native window, which the window manager is told about
     if (QWindow *handle = window.windowHandle())
-        keepOnAllDesktops(*handle, Stacking::above, window.pos());
+        keepOnAllDesktops(*handle, Stacking::above, window.pos(), switcher);
 }
 
 } // namespace vorelo

@@ -7,7 +7,9 @@ namespace vorelo {
 
 KeyableWindow::KeyableWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // The window takes the keyboard as any window does; its focus goes to its default button, and
+    // keys the buttons leave (Escape, Return) come up to it. Not a Tab stop of its own.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 QPushButton *KeyableWindow::defaultButton() const
@@ -21,7 +23,7 @@ QPushButton *KeyableWindow::defaultButton() const
 void KeyableWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // The focus rests on the window itself, so Return has to reach the default button from here.
+        // Return on a button that is not the default one (or with no button focused) comes here.
         if (QPushButton *button = defaultButton()) {
             event->accept();
             button->click(); // may close and delete this window

@@ -6,8 +6,8 @@ class QPushButton;
 
 namespace vorelo {
 
-// The borderless window of a full-screen overlay: it takes keyboard focus so that Escape reaches
-// it, and turns Escape into an action. Return presses its default button, as in any window.
+// The borderless window of a full-screen overlay: it takes the keyboard so that Escape reaches it,
+// and turns Escape into an action. Return presses its default button, as in any window.
 class KeyableWindow : public QWidget {
     Q_OBJECT
 public:

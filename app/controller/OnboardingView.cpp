@@ -6,6 +6,7 @@
 #include "app/controller/ReminderModel.hpp"
 #include "app/controller/ViewStyle.hpp"
 #include "kit/IcuCalendar.hpp"
+#include "platform/accessibility/Accessibility.hpp"
 #include "platform/formats/LocaleFormats.hpp"
 #include "platform/texts/Texts.hpp"
 
@@ -39,6 +40,8 @@ class Capsule final : public QWidget {
 public:
     explicit Capsule(QWidget *parent) : QWidget(parent)
     {
+        // "Step 2 of 3" below says the same in words.
+        accessibility::hideDecoration(this);
         setFixedHeight(4);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -92,6 +95,7 @@ private:
 QLabel *symbolLabel(const QString &name, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    accessibility::hideDecoration(label); // the heading under it says what the page is about
     style::setSymbol(label, name, size, [](const QPalette &p) { return p.color(QPalette::Highlight); });
     return label;
 }
@@ -190,6 +194,7 @@ QWidget *OnboardingView::welcomePage()
     auto *intervalLabel = new QLabel(text("Remind me every"), page);
     QComboBox *interval = picker(intervals, &tamble::ReminderSettings::intervalMinutes);
     intervalLabel->setBuddy(interval);
+    interval->setAccessibleName(intervalLabel->text());
     intervalRow->addWidget(intervalLabel);
     intervalRow->addWidget(interval);
     intervalRow->addStretch(1);
@@ -236,9 +241,11 @@ QWidget *OnboardingView::schedulePage()
     auto *fromLabel = new QLabel(text("From"), hours_);
     QComboBox *from = picker(hours, &tamble::ReminderSettings::startHour);
     fromLabel->setBuddy(from);
+    from->setAccessibleName(fromLabel->text());
     auto *toLabel = new QLabel(text("to"), hours_);
     QComboBox *to = picker(hours, &tamble::ReminderSettings::endHour);
     toLabel->setBuddy(to);
+    to->setAccessibleName(toLabel->text());
     range->addWidget(fromLabel);
     range->addWidget(from);
     range->addWidget(toLabel);
@@ -297,6 +304,7 @@ QWidget *OnboardingView::meetingsPage()
     auto *onRow = new QHBoxLayout(notificationsOn_);
     onRow->setContentsMargins(0, 0, 0, 0);
     auto *check = new QLabel(notificationsOn_);
+    accessibility::hideDecoration(check);
     style::setSymbol(check, QStringLiteral("checkmark.circle.fill"), 16,
                      [](const QPalette &p) { return goalGreen().resolve(p); });
     auto *onText = new QLabel(text("Notifications are on"), notificationsOn_);
@@ -413,7 +421,10 @@ void OnboardingView::refresh()
     const tamble::ReminderSettings &settings = model_.engine().settings;
     for (const auto &bind : bindings_)
         bind();
-    goalText_->setText(text("Daily goal: %lld breaks", {qint64(settings.dailyGoal)}));
+    const QString goal = text("Daily goal: %lld breaks", {qint64(settings.dailyGoal)});
+    if (goalText_->text() != goal)
+        goalText_->setText(goal);
+    style::nameStepButtons(goalDown_, goalUp_, goal);
     goalDown_->setEnabled(settings.dailyGoal > lowestGoal);
     goalUp_->setEnabled(settings.dailyGoal < highestGoal);
     hours_->setVisible(settings.workHoursOnly);

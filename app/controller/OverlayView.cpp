@@ -1,6 +1,7 @@
 #include "app/controller/OverlayView.hpp"
 
 #include "app/controller/ViewStyle.hpp"
+#include "platform/accessibility/Accessibility.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@ OverlayView::OverlayView(const QString &message, Action onBreak, Action onStoodU
     column->setAlignment(Qt::AlignHCenter);
 
     auto *symbol = new QLabel(this);
+    accessibility::hideDecoration(symbol);
     style::setSymbol(symbol, QStringLiteral("figure.stand"), 64, [](const QPalette &p) { return p.color(QPalette::WindowText); });
     column->addWidget(symbol, 0, Qt::AlignHCenter);
 
@@ -50,12 +52,12 @@ OverlayView::OverlayView(const QString &message, Action onBreak, Action onStoodU
 
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    auto *breakButton = style::largeButton(text("Start 1-minute break"), this);
+    breakButton_ = style::largeButton(text("Start 1-minute break"), this);
     // Return presses it: the overlay's window hands Return to its default button.
-    breakButton->setDefault(true);
+    breakButton_->setDefault(true);
     auto *stoodUp = style::largeButton(text("I stood up"), this);
     row->addStretch(1);
-    row->addWidget(breakButton);
+    row->addWidget(breakButton_);
     row->addWidget(stoodUp);
     row->addStretch(1);
     column->addLayout(row);
@@ -65,8 +67,9 @@ OverlayView::OverlayView(const QString &message, Action onBreak, Action onStoodU
 
     outer->addLayout(column);
     outer->addStretch(1);
+    announcement_ = accessibility::sentences({title->text(), body->text()});
 
-    connect(breakButton, &QPushButton::clicked, this, [onBreak = std::move(onBreak)] { run(onBreak); });
+    connect(breakButton_, &QPushButton::clicked, this, [onBreak = std::move(onBreak)] { run(onBreak); });
     connect(stoodUp, &QPushButton::clicked, this, [onStoodUp = std::move(onStoodUp)] { run(onStoodUp); });
     connect(skip, &QPushButton::clicked, this, [onSkip = std::move(onSkip)] { run(onSkip); });
 }

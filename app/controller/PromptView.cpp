@@ -1,6 +1,7 @@
 #include "app/controller/PromptView.hpp"
 
 #include "app/controller/ViewStyle.hpp"
+#include "platform/accessibility/Accessibility.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +43,7 @@ PromptView::PromptView(const QString &title, const QString &message, const QList
     }
     row->addStretch(1);
     column->addLayout(row);
+    announcement_ = accessibility::sentences({title, message});
 }
 
 } // namespace vorelo

@@ -15,6 +15,12 @@ public:
         std::function<void()> run;
     };
     PromptView(const QString &title, const QString &message, const QList<Action> &actions, QWidget *parent = nullptr);
+
+    // What is said when the prompt appears: its title and message.
+    QString announcement() const { return announcement_; }
+
+private:
+    QString announcement_;
 };
 
 } // namespace vorelo

@@ -1,8 +1,10 @@
 #include "app/controller/ViewStyle.hpp"
 
 #include "app/controller/Palette.hpp"
+#include "platform/accessibility/Accessibility.hpp"
 #include "platform/fonts/FontStyles.hpp"
 #include "platform/symbols/Symbols.hpp"
+#include "platform/texts/Texts.hpp"
 
 #include <QApplication>
 #include <QEvent>
@@ -171,6 +173,14 @@ QPushButton *linkButton(const QString &title, QWidget *parent)
     // As wide as its title, so that a column of links lines up on the leading edge.
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
+}
+
+void nameStepButtons(QWidget *decrease, QWidget *increase, const QString &label)
+{
+    accessibility::setName(decrease, text("Decrease"));
+    accessibility::setName(increase, text("Increase"));
+    accessibility::setDescription(decrease, label);
+    accessibility::setDescription(increase, label);
 }
 
 } // namespace vorelo::style

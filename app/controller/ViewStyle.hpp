@@ -55,4 +55,9 @@ QPushButton *largeButton(const QString &title, QWidget *parent);
 // A borderless button drawn as a link, as wide as its title.
 QPushButton *linkButton(const QString &title, QWidget *parent);
 
+// The − and + of a stepper, named for assistive technologies ("Decrease", "Increase") and each
+// described by the stepper's label ("Daily goal: 8 breaks"): a press that changes the label is
+// read out on the button that has the focus. Call again whenever the label changes.
+void nameStepButtons(QWidget *decrease, QWidget *increase, const QString &label);
+
 } // namespace vorelo::style

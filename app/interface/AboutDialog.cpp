@@ -1,6 +1,7 @@
 #include "app/interface/AboutDialog.hpp"
 
 #include "app/controller/ViewStyle.hpp"
+#include "platform/accessibility/Accessibility.hpp"
 #include "platform/bundleinfo/BundleInfo.hpp"
 #include "platform/texts/Texts.hpp"
 
@@ -36,6 +37,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     layout->setContentsMargins(32, 24, 32, 16);
 
     auto *icon = new QLabel(this);
+    accessibility::hideDecoration(icon); // the name under it says whose icon it is
     icon->setPixmap(applicationIcon().pixmap(96, 96));
     icon->setAlignment(Qt::AlignCenter);
     auto *name = new QLabel(nameText(), this);

@@ -2,11 +2,11 @@
 
 #include "app/controller/ReminderModel.hpp"
 #include "app/controller/ViewStyle.hpp"
+#include "app/interface/TabSwitch.hpp"
 #include "app/interface/TodayView.hpp"
 #include "app/interface/ToggleSwitch.hpp"
 #include "platform/texts/Texts.hpp"
 
-#include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +36,8 @@ PanelView::PanelView(ReminderModel &model, SettingsView::Links links, QWidget *p
     name->setFont(style::font(style::TextStyle::headline));
     enabled_ = new ToggleSwitch(this);
     enabled_->setObjectName(QStringLiteral("enabledSwitch"));
-    enabled_->setAccessibleName(QStringLiteral("Vorelo"));
+    // Named for what it does; the name keeps the visible "Vorelo" for those who speak to it.
+    enabled_->setAccessibleName(text("Vorelo reminders"));
     name->setBuddy(enabled_);
     connect(enabled_, &ToggleSwitch::clicked, &model_, &ReminderModel::setEnabled);
     header->addWidget(name);
@@ -45,22 +46,11 @@ PanelView::PanelView(ReminderModel &model, SettingsView::Links links, QWidget *p
     layout->addLayout(header);
 
     // The tab switch: two segments.
-    auto *tabs = new QHBoxLayout;
-    tabs->setSpacing(0);
-    todayTab_ = new QPushButton(text("Today"), this);
-    settingsTab_ = new QPushButton(text("Settings"), this);
-    todayTab_->setObjectName(QStringLiteral("todayTab"));
-    settingsTab_->setObjectName(QStringLiteral("settingsTab"));
-    auto *group = new QButtonGroup(this);
-    for (auto *segment : {todayTab_, settingsTab_}) {
-        segment->setCheckable(true);
-        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        group->addButton(segment);
-        tabs->addWidget(segment);
-    }
-    connect(todayTab_, &QPushButton::clicked, this, [this] { setTab(0); });
-    connect(settingsTab_, &QPushButton::clicked, this, [this] { setTab(1); });
-    layout->addLayout(tabs);
+    tabSwitch_ = new TabSwitch({text("Today"), text("Settings")}, this);
+    tabSwitch_->segment(0)->setObjectName(QStringLiteral("todayTab"));
+    tabSwitch_->segment(1)->setObjectName(QStringLiteral("settingsTab"));
+    connect(tabSwitch_, &TabSwitch::chosen, this, &PanelView::setTab);
+    layout->addWidget(tabSwitch_);
 
     // One height for both tabs, the taller one's, so that the panel does not jump when switching.
     tabs_ = new QStackedWidget(this);
@@ -100,8 +90,7 @@ PanelView::PanelView(ReminderModel &model, SettingsView::Links links, QWidget *p
 void PanelView::setTab(int tab)
 {
     tab_ = tab == 1 ? 1 : 0;
-    todayTab_->setChecked(tab_ == 0);
-    settingsTab_->setChecked(tab_ == 1);
+    tabSwitch_->setCurrent(tab_);
     tabs_->setCurrentIndex(tab_);
 }
 

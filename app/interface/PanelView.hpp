@@ -3,12 +3,12 @@
 
 #include <QWidget>
 
-class QPushButton;
 class QStackedWidget;
 
 namespace vorelo {
 
 class ReminderModel;
+class TabSwitch;
 class TodayView;
 class ToggleSwitch;
 
@@ -36,8 +36,7 @@ private:
     ReminderModel &model_;
     int tab_ = 0;
     ToggleSwitch *enabled_;
-    QPushButton *todayTab_;
-    QPushButton *settingsTab_;
+    TabSwitch *tabSwitch_;
     QStackedWidget *tabs_;
     TodayView *today_;
     SettingsView *settings_;

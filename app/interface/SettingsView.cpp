@@ -8,6 +8,7 @@
 #include "app/controller/ViewStyle.hpp"
 #include "app/interface/Stepper.hpp"
 #include "kit/IcuCalendar.hpp"
+#include "platform/accessibility/Accessibility.hpp"
 #include "platform/formats/LocaleFormats.hpp"
 #include "platform/texts/Texts.hpp"
 
@@ -65,6 +66,8 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
     : QScrollArea(parent), model_(model), links_(std::move(links)), form_(new QWidget(this))
 {
     setObjectName(QStringLiteral("SettingsView"));
+    // The column scrolls to whatever control the keyboard reaches; the scroll area itself is no stop.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -159,14 +162,20 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
     hoursRow_->setObjectName(QStringLiteral("workHoursPickers"));
     auto *hours = new QHBoxLayout(hoursRow_);
     hours->setContentsMargins(0, 0, 0, 0);
-    hours->addWidget(new QLabel(text("From"), hoursRow_));
+    auto *fromLabel = new QLabel(text("From"), hoursRow_);
+    hours->addWidget(fromLabel);
     startHour_ = new Picker(hoursRow_);
     startHour_->setObjectName(QStringLiteral("startHour"));
     hours->addWidget(startHour_);
-    hours->addWidget(new QLabel(text("to"), hoursRow_));
+    auto *toLabel = new QLabel(text("to"), hoursRow_);
+    hours->addWidget(toLabel);
     endHour_ = new Picker(hoursRow_);
     endHour_->setObjectName(QStringLiteral("endHour"));
     hours->addWidget(endHour_);
+    for (auto [caption, box] : {std::pair{fromLabel, startHour_}, std::pair{toLabel, endHour_}}) {
+        caption->setBuddy(box);
+        box->setAccessibleName(caption->text());
+    }
     hours->addStretch(1);
     for (QComboBox *box : {startHour_, endHour_}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -218,10 +227,13 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
         QString rich = shortcuts->text().toHtmlEscaped();
         const qsizetype at = rich.lastIndexOf(name);
         if (at >= 0) {
-            rich.replace(at, name.size(), QStringLiteral("<a href=\"focus-filter\">") + name + QStringLiteral("</a>"));
+            const QString href = QStringLiteral("focus-filter");
+            rich.replace(at, name.size(), QStringLiteral("<a href=\"%1\">").arg(href) + name + QStringLiteral("</a>"));
             shortcuts->setTextFormat(Qt::RichText);
             shortcuts->setText(rich);
             shortcuts->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+            // Read as the link it holds, not as a caption that happens to take the focus.
+            accessibility::presentAsLink(shortcuts, filterName, href);
             connect(shortcuts, &QLabel::linkActivated, this, [this] { links_.showFocusFilter(); });
         }
     }
@@ -296,6 +308,7 @@ QComboBox *SettingsView::picker(const QString &title, const char *name, QWidget 
     auto *box = new Picker(*row);
     box->setObjectName(QLatin1String(name));
     label->setBuddy(box);
+    box->setAccessibleName(title);
     layout->addWidget(label);
     layout->addStretch(1);
     layout->addWidget(box);

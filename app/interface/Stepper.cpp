@@ -1,5 +1,8 @@
 #include "app/interface/Stepper.hpp"
 
+#include "app/controller/ViewStyle.hpp"
+#include "platform/accessibility/Accessibility.hpp"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -55,7 +58,9 @@ void Stepper::refresh()
         label_->setText(text);
     minus_->setEnabled(canDecrement());
     plus_->setEnabled(canIncrement());
-    setAccessibleName(text);
+    // The panel refreshes every second: only a new value is told.
+    accessibility::setName(this, text);
+    style::nameStepButtons(minus_, plus_, text);
 }
 
 } // namespace vorelo

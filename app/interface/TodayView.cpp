@@ -6,6 +6,8 @@
 #include "app/controller/ViewStyle.hpp"
 #include "app/interface/GoalRing.hpp"
 #include "kit/Saturating.hpp"
+#include "platform/accessibility/Accessibility.hpp"
+#include "platform/accessibility/TickingLabel.hpp"
 #include "platform/fonts/EmojiText.hpp"
 #include "platform/texts/Texts.hpp"
 
@@ -33,6 +35,7 @@ using Phase = tamble::ReminderEngine::Phase;
 QLabel *symbolLabel(const QString &symbol, style::ColorRule color, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    accessibility::hideDecoration(label); // the text beside it says it all
     style::setSymbol(label, symbol, QFontMetrics(label->font()).height(), std::move(color));
     return label;
 }
@@ -46,9 +49,25 @@ QLabel *textLabel(QWidget *parent, style::TextStyle textStyle, style::Tone tone,
     return label;
 }
 
+// A push button with room beside its title: styles give a title wider than their least button
+// width ("1-min break") only a pixel or two between it and the border.
+class ActionButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        QSize size = QPushButton::sizeHint();
+        size.setWidth(std::max(size.width(), fontMetrics().horizontalAdvance(text()) + 2 * sideRoom));
+        return size;
+    }
+
+private:
+    static constexpr int sideRoom = 12; // the border and the space inside it, on each side
+};
+
 QPushButton *fixedButton(const QString &title, const char *name, QWidget *parent)
 {
-    auto *button = new QPushButton(title, parent);
+    auto *button = new ActionButton(title, parent);
     button->setObjectName(QLatin1String(name));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
@@ -64,7 +83,8 @@ void setTextIfChanged(QLabel *label, const QString &value)
 void setEmojiText(QLabel *label, const QString &value)
 {
     setTextIfChanged(label, EmojiText::richText(value, label->font().pointSizeF()));
-    label->setAccessibleName(value);
+    // Read as the words, not the markup; the tab refreshes every second, so only a new text is told.
+    accessibility::setName(label, value);
 }
 
 } // namespace
@@ -140,7 +160,9 @@ void TodayView::buildStatus()
     countdown->setContentsMargins(0, 0, 0, 0);
     countdown->setSpacing(2);
     countdownCaption_ = textLabel(countdownBlock_, style::TextStyle::caption, style::Tone::secondary, "countdownCaption");
-    countdownValue_ = textLabel(countdownBlock_, style::TextStyle::body, style::Tone::primary, "countdownValue");
+    // Read when asked rather than told every second.
+    countdownValue_ = new TickingLabel(countdownBlock_);
+    countdownValue_->setObjectName(QStringLiteral("countdownValue"));
     countdownValue_->setFont(style::roundedDigits(28));
     countdown->addWidget(countdownCaption_);
     countdown->addWidget(countdownValue_);

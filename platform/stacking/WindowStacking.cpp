@@ -5,14 +5,14 @@
 
 namespace vorelo {
 
-void keepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint> position)
+void keepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint> position, Switcher switcher)
 {
     switch (sessionBackends().stacking) {
     case StackingSource::x11Hints:
-        x11KeepOnAllDesktops(window, stacking);
+        x11KeepOnAllDesktops(window, stacking, switcher);
         break;
     case StackingSource::kwinScript:
-        kwinKeepOnAllDesktops(window, stacking, position);
+        kwinKeepOnAllDesktops(window, stacking, position, switcher);
         break;
     case StackingSource::none:
         break;

@@ -61,6 +61,8 @@ struct StandardUserDriver::Private {
             notesTitle = new QLabel(text("Release Notes:"), found.get());
             notesTitle->setObjectName(QStringLiteral("releaseNotesTitle"));
             notes = new ReleaseNotesView(found.get());
+            notes->setAccessibleName(notesTitle->text());
+            notesTitle->setBuddy(notes);
             found->contentLayout()->addSpacing(6);
             found->contentLayout()->addWidget(notesTitle);
             found->contentLayout()->addWidget(notes, 1);

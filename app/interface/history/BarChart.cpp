@@ -147,6 +147,9 @@ BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels,
     view_ = new QChartView(chart, this);
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setFrameShape(QFrame::NoFrame);
+    // A picture with nothing to operate: read by the chart's name, never a Tab stop.
+    view_->setFocusPolicy(Qt::NoFocus);
+    view_->viewport()->setFocusPolicy(Qt::NoFocus);
     view_->setMinimumWidth(0);
     // Drawn on the panel's own background.
     view_->viewport()->setAutoFillBackground(false);

@@ -5,6 +5,7 @@
 #include "app/controller/ViewStyle.hpp"
 #include "app/interface/history/LongChart.hpp"
 #include "app/interface/history/WeekChart.hpp"
+#include "platform/accessibility/Accessibility.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "platform/defaults/file/AtomicFile.hpp"
 #include "platform/fonts/FontStyles.hpp"
@@ -13,7 +14,6 @@
 #include "platform/texts/Texts.hpp"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -62,19 +62,20 @@ HistoryView::HistoryView(ReminderModel &model, QWidget *parent) : QWidget(parent
     layout_->setSpacing(6);
 
     auto *header = new QHBoxLayout;
-    picker_ = new QButtonGroup(this);
-    picker_->setExclusive(true);
+    // Not a QButtonGroup: in one, Tab reaches only the checked button and the keyboard no other
+    // range. rebuild() keeps exactly the stored range checked.
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     for (qint64 days : rangeChoices) {
         auto *button = new QToolButton(this);
         button->setText(text("%lld days", {days}));
         button->setCheckable(true);
+        button->setFocusPolicy(Qt::StrongFocus);
         button->setFont(FontStyles::font(TextStyle::caption));
-        picker_->addButton(button, int(days));
+        connect(button, &QToolButton::clicked, this, [this, days] { setRange(days); });
+        rangeButtons_.push_back({days, button});
         segments->addWidget(button);
     }
-    connect(picker_, &QButtonGroup::idClicked, this, [this](int days) { setRange(days); });
     header->addLayout(segments);
     header->addStretch(1);
     auto *exportButton = new QToolButton(this);
@@ -132,6 +133,14 @@ QString HistoryView::summaryLine(const tamble::StatsSummary &summary, qint64 ran
     return parts.join(QStringLiteral(" · "));
 }
 
+QAbstractButton *HistoryView::rangeButton(qint64 days) const
+{
+    for (const auto &[choice, button] : rangeButtons_)
+        if (choice == days)
+            return button;
+    return nullptr;
+}
+
 QString HistoryView::summaryText() const
 {
     return summary_->text();
@@ -167,16 +176,11 @@ void HistoryView::showEvent(QShowEvent *event)
 void HistoryView::rebuild()
 {
     const qint64 days = range();
-    if (QAbstractButton *button = picker_->button(int(days)))
-        button->setChecked(true);
-    else if (QAbstractButton *checked = picker_->checkedButton()) {
-        // A range stored from outside matches no segment.
-        picker_->setExclusive(false);
-        checked->setChecked(false);
-        picker_->setExclusive(true);
-    }
+    // A range stored from outside matches no segment.
+    for (const auto &[choice, button] : rangeButtons_)
+        button->setChecked(choice == days);
     exportButton_->setToolTip(text("Export the last %lld days as a CSV file", {days}));
-    exportButton_->setAccessibleName(text("Export the last %lld days as CSV", {days}));
+    accessibility::setName(exportButton_, text("Export the last %lld days as CSV", {days}));
     if (!model_)
         return;
 

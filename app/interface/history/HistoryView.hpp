@@ -10,9 +10,10 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
-class QButtonGroup;
 class QLabel;
 class QVBoxLayout;
 
@@ -48,7 +49,8 @@ public:
     QWidget *chart() const { return chart_; }
     QString summaryText() const;
     QAbstractButton *exportButton() const { return exportButton_; }
-    QButtonGroup *rangePicker() const { return picker_; }
+    // The range picker's button of this many days, or null.
+    QAbstractButton *rangeButton(qint64 days) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -70,7 +72,7 @@ private:
 
     QPointer<ReminderModel> model_;
     QVBoxLayout *layout_ = nullptr;
-    QButtonGroup *picker_ = nullptr;
+    std::vector<std::pair<qint64, QAbstractButton *>> rangeButtons_;
     QAbstractButton *exportButton_ = nullptr;
     QWidget *chart_ = nullptr;
     QLabel *summary_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/interface/history/BarChart.hpp"
 #include "platform/formats/LocaleFormats.hpp"
+#include "platform/texts/Texts.hpp"
 
 #include <QVBoxLayout>
 
@@ -18,7 +19,16 @@ WeekChart::WeekChart(std::vector<tamble::Stats::DayEntry> week, const LocaleForm
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(new BarChart(rows, labels_, this));
+    auto *chart = new BarChart(rows, labels_, this);
+    layout->addWidget(chart);
+    // Named like the longer ranges' charts, and on both levels as they are.
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(chart)})
+        w->setAccessibleName(accessibleLabel());
+}
+
+QString WeekChart::accessibleLabel()
+{
+    return text("Breaks per day, last 7 days");
 }
 
 } // namespace vorelo

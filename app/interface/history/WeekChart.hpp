@@ -14,6 +14,8 @@ public:
 
     const std::vector<tamble::Stats::DayEntry> &week() const { return week_; }
     const QStringList &axisLabels() const { return labels_; }
+    // What assistive technologies read for the chart.
+    static QString accessibleLabel();
 
 private:
     std::vector<tamble::Stats::DayEntry> week_;

@@ -13,16 +13,16 @@ namespace {
 const char *const arranger = R"JS(
 (function () {
     const ws = workspace;
-    const pid = PID, title = TITLE, above = ABOVE, position = POSITION;
+    const pid = PID, title = TITLE, above = ABOVE, position = POSITION, listed = LISTED;
     // Qt may add the application's name to the title.
     function ours(w) { return w.pid === pid && (w.caption === title || w.caption.indexOf(title + " ") === 0); }
     function arrange(w) {
         if (!ours(w)) return;
         if (above) w.keepAbove = true; else w.keepBelow = true;
         w.onAllDesktops = true;
-        w.skipTaskbar = true;
+        w.skipTaskbar = !listed;
         w.skipPager = true;
-        w.skipSwitcher = true;
+        w.skipSwitcher = !listed;
         if (position) {
             // A full-screen window fills the output it is on: it moves there first.
             const full = w.fullScreen;
@@ -48,11 +48,12 @@ private:
 
 } // namespace
 
-void kwinKeepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint> position)
+void kwinKeepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint> position, Switcher switcher)
 {
     QString source = QString::fromUtf8(arranger);
     source.replace(QLatin1String("PID"), QString::number(QCoreApplication::applicationPid()));
     source.replace(QLatin1String("ABOVE"), stacking == Stacking::above ? QStringLiteral("true") : QStringLiteral("false"));
+    source.replace(QLatin1String("LISTED"), switcher == Switcher::listed ? QStringLiteral("true") : QStringLiteral("false"));
     source.replace(QLatin1String("POSITION"), position ? QStringLiteral("[%1, %2]").arg(position->x()).arg(position->y())
                                                        : QStringLiteral("null"));
     // Last, so that nothing in the title is taken for a placeholder.

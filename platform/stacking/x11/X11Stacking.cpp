@@ -5,7 +5,8 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <vector>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace vorelo {
@@ -23,7 +24,7 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 
 } // namespace
 
-void x11KeepOnAllDesktops(QWindow &window, Stacking stacking)
+void x11KeepOnAllDesktops(QWindow &window, Stacking stacking, Switcher switcher)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
@@ -37,14 +38,15 @@ void x11KeepOnAllDesktops(QWindow &window, Stacking stacking)
     // states into an existing _NET_WM_STATE rather than replacing it.
     const uint32_t allDesktops = 0xFFFFFFFF;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
-    const xcb_atom_t states[] = {
+    std::vector<xcb_atom_t> states{
         atom(c, stacking == Stacking::above ? "_NET_WM_STATE_ABOVE" : "_NET_WM_STATE_BELOW"),
         atom(c, "_NET_WM_STATE_STICKY"),
-        atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
         atom(c, "_NET_WM_STATE_SKIP_PAGER"),
     };
+    if (switcher == Switcher::skipped)
+        states.push_back(atom(c, "_NET_WM_STATE_SKIP_TASKBAR"));
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        uint32_t(std::size(states)), states);
+                        uint32_t(states.size()), states.data());
     xcb_flush(c);
 }
 

@@ -63,5 +63,10 @@
         <source>Comma-separated values (*.csv)</source>
         <translation>Valores separados por comas (*.csv)</translation>
     </message>
+    <message>
+        <source>Breaks per day, last 7 days</source>
+        <extracomment>Accessibility label of the 7-day chart.</extracomment>
+        <translation>Descansos por día, últimos 7 días</translation>
+    </message>
 </context>
 </TS>

@@ -240,5 +240,10 @@
         <source>Do Not Disturb filter</source>
         <translation>filtro de No molestar</translation>
     </message>
+    <message>
+        <source>Vorelo reminders</source>
+        <extracomment>Accessibility name of the switch that turns reminders on and off.</extracomment>
+        <translation>Recordatorios de Vorelo</translation>
+    </message>
 </context>
 </TS>

@@ -140,5 +140,25 @@
         <source>Notifications are on</source>
         <translation>Las notificaciones están activadas</translation>
     </message>
+    <message>
+        <source>Decrease</source>
+        <extracomment>Accessibility name of a stepper's − button.</extracomment>
+        <translation>Disminuir</translation>
+    </message>
+    <message>
+        <source>Increase</source>
+        <extracomment>Accessibility name of a stepper's + button.</extracomment>
+        <translation>Aumentar</translation>
+    </message>
+    <message>
+        <source>Break finished</source>
+        <extracomment>Said to screen-reader users when a guided break runs to its end and its panel closes.</extracomment>
+        <translation>Pausa terminada</translation>
+    </message>
+    <message>
+        <source>Eye break finished</source>
+        <extracomment>Said to screen-reader users when an eye break runs to its end and its panel closes.</extracomment>
+        <translation>Pausa visual terminada</translation>
+    </message>
 </context>
 </TS>

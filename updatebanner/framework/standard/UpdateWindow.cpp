@@ -1,5 +1,6 @@
 #include "updatebanner/framework/standard/UpdateWindow.hpp"
 
+#include "platform/accessibility/Accessibility.hpp"
 #include "platform/fonts/FontStyles.hpp"
 #include "platform/texts/Texts.hpp"
 #include "updatebanner/framework/FrameworkWindow.hpp"
@@ -26,6 +27,7 @@ UpdateWindow::UpdateWindow(const QString &objectName) : QDialog(nullptr)
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto *icon = new QLabel(this);
+    accessibility::hideDecoration(icon); // the heading beside it says what the window is about
     QIcon appIcon = QApplication::windowIcon();
     if (appIcon.isNull())
         appIcon = style()->standardIcon(QStyle::SP_MessageBoxInformation);

@@ -103,7 +103,7 @@ TEST_F(DesktopBreakWindowsTest, TheFirstOverlayHoldsTheFocusAndReturnStartsTheBr
 {
     showOverlays();
     KeyableWindow *first = windows->overlays()[0];
-    EXPECT_EQ(first->focusWidget(), first) << "the window itself, not one of its buttons";
+    EXPECT_EQ(first->focusWidget(), buttonTitled(first, "Start 1-minute break")) << "the default action, as Return";
     QTest::keyClick(first, Qt::Key_Enter);
     EXPECT_EQ(events, std::vector<std::string>{"break with 0 overlays"});
 }
@@ -137,7 +137,7 @@ TEST(KeyableWindow, EscapeIsConsumedWithOrWithoutAnActionAndOtherKeysPassOn)
     EXPECT_EQ(parent.seen, std::vector<int>{Qt::Key_A});
 }
 
-TEST_F(DesktopBreakWindowsTest, PromptSitsTopRightWithoutTakingFocus)
+TEST_F(DesktopBreakWindowsTest, PromptSitsTopRightWithoutTakingTheFocusButCanBeGivenIt)
 {
     windows->showPrompt("Time to stand", "Short.", {{"I stood up", [] {}}});
     QWidget *prompt = windows->prompt();
@@ -148,7 +148,7 @@ TEST_F(DesktopBreakWindowsTest, PromptSitsTopRightWithoutTakingFocus)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(prompt->geometry().right(), area.right() - 20);
     EXPECT_EQ(prompt->geometry().top(), area.top() + 20);
-    EXPECT_TRUE(prompt->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_FALSE(prompt->windowFlags() & Qt::WindowDoesNotAcceptFocus) << "a click or the window switcher gives it the keyboard";
     EXPECT_TRUE(prompt->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(prompt->testAttribute(Qt::WA_ShowWithoutActivating));
     const int shortHeight = prompt->height();
@@ -213,7 +213,9 @@ TEST_F(DesktopBreakWindowsTest, EyeBreakRunsInAQuietPanelAndClosesBeforeReportin
     EXPECT_EQ(panel->windowTitle(), "Eye break");
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(panel->geometry().topRight(), QPoint(area.right() - 20, area.top() + 20));
-    EXPECT_TRUE(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    // Shown without taking the focus; a click or the window switcher may still give it the keyboard.
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_FALSE(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     timers.advanceSeconds(20);
     EXPECT_EQ(events, std::vector<std::string>{"done"});
 }

@@ -74,6 +74,35 @@ TEST(FloatingWindowX11, BreakWindowsAreStickyAndAbove)
     testing::flushDeletes();
 }
 
+// The prompt and the eye-break panel appear without taking the keyboard, yet the window manager
+// may give it to them (its input hint) and its window switcher lists them; the guided break and
+// the break screen take the keyboard themselves and stay out of the switcher.
+TEST(FloatingWindowX11, QuietPanelsCanBeGivenTheKeyboard)
+{
+    testing::ManualTimerSource timers;
+    DesktopBreakWindows windows(&timers);
+    const auto skipsSwitcher = [](const QWidget *window) {
+        xcb_flush(connection());
+        return has(property(window, "_NET_WM_STATE", XCB_ATOM_ATOM), atom("_NET_WM_STATE_SKIP_TASKBAR"));
+    };
+    const auto acceptsInput = [](const QWidget *window) {
+        // WM_HINTS: flags, then the input hint (flag 1).
+        const auto hints = property(window, "WM_HINTS", XCB_ATOM_WM_HINTS);
+        return hints.size() < 2 || !(hints[0] & 1) || hints[1] != 0;
+    };
+    windows.showPrompt("t", "m", {});
+    windows.showEyeBreak(20, [](bool) {});
+    for (const QWidget *panel : {windows.prompt(), windows.eyePanel()}) {
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(skipsSwitcher(panel)) << panel->windowTitle().toStdString();
+        EXPECT_TRUE(acceptsInput(panel)) << panel->windowTitle().toStdString();
+    }
+    windows.showBreak(tamble::BreakRoutines::all().front(), [](bool, qint64) {});
+    EXPECT_TRUE(skipsSwitcher(windows.breakPanel()));
+    windows.closeAll();
+    testing::flushDeletes();
+}
+
 QByteArray textProperty(const QWidget *window, const char *name)
 {
     auto *reply = xcb_get_property_reply(

@@ -75,14 +75,14 @@ TEST(HistoryView, RangeDecidesChartAndIsStored)
     InterfaceFixture f;
     HistoryView view(f.model());
     EXPECT_EQ(view.range(), 7);
-    EXPECT_TRUE(view.rangePicker()->button(7)->isChecked());
+    EXPECT_TRUE(view.rangeButton(7)->isChecked());
     auto *week = dynamic_cast<WeekChart *>(view.chart());
     ASSERT_NE(week, nullptr);
     EXPECT_EQ(week->week().size(), 7u);
     EXPECT_EQ(week->axisLabels(), (QStringList{"W", "T", "F", "S", "S", "M", "T"}));
     EXPECT_EQ(view.exportButton()->accessibleName(), "Export the last 7 days as CSV");
 
-    view.rangePicker()->button(30)->click();
+    view.rangeButton(30)->click();
     EXPECT_EQ(f.standard.integer("history.range"), 30);
     auto *month = dynamic_cast<LongChart *>(view.chart());
     ASSERT_NE(month, nullptr);
@@ -92,7 +92,9 @@ TEST(HistoryView, RangeDecidesChartAndIsStored)
     EXPECT_EQ(month->axisLabels()[10], "Feb 22");
     EXPECT_TRUE(month->axisLabels()[1].isEmpty());
 
-    view.rangePicker()->button(90)->click();
+    view.rangeButton(90)->click();
+    EXPECT_FALSE(view.rangeButton(30)->isChecked());
+    EXPECT_TRUE(view.rangeButton(90)->isChecked());
     month = dynamic_cast<LongChart *>(view.chart());
     ASSERT_NE(month, nullptr);
     EXPECT_EQ(month->accessibleName(), "Breaks per week, last 90 days");
@@ -104,7 +106,8 @@ TEST(HistoryView, RangeStoredFromOutsideIsUsedUnchanged)
     f.standard.set("history.range", qint64(45));
     HistoryView view(f.model());
     EXPECT_EQ(view.range(), 45);
-    EXPECT_EQ(view.rangePicker()->checkedButton(), nullptr);
+    for (const qint64 days : {7, 30, 90})
+        EXPECT_FALSE(view.rangeButton(days)->isChecked()) << days;
     auto *chart = dynamic_cast<LongChart *>(view.chart());
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->chartRows().size(), 45u);
