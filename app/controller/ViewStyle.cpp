@@ -6,6 +6,7 @@
 #include "platform/symbols/Symbols.hpp"
 #include "platform/texts/Texts.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -81,6 +82,19 @@ QPalette inheritedPalette(const QWidget *widget)
     if (const QWidget *parent = widget->parentWidget(); parent && !widget->isWindow())
         return parent->palette();
     return QApplication::palette(widget);
+}
+
+void markChosen(QAbstractButton *segment, bool chosen)
+{
+    const QPalette base = inheritedPalette(segment);
+    QPalette p = base;
+    if (chosen) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            p.setColor(group, QPalette::Button, base.color(group, QPalette::Highlight));
+            p.setColor(group, QPalette::ButtonText, base.color(group, QPalette::HighlightedText));
+        }
+    }
+    segment->setPalette(p);
 }
 
 void followPalette(QWidget *widget, std::function<void()> refresh)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
+
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -46,6 +48,9 @@ void setSymbol(QLabel *label, const QString &name, int size, ColorRule rule);
 void drawAsActive(QWidget *window);
 // The palette a widget inherits, before anything set on the widget itself.
 QPalette inheritedPalette(const QWidget *widget);
+// Shows a segment of a segmented switch as chosen or not: the chosen one is filled with the accent
+// colour and its own text colour, since a pressed-in look alone is grey on grey in dark themes.
+void markChosen(QAbstractButton *segment, bool chosen);
 
 // The named symbol drawn at size × size in color.
 QPixmap symbolPixmap(const QString &name, int size, const QColor &color);

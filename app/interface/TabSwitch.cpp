@@ -103,19 +103,8 @@ void TabSwitch::setCurrent(int index)
 
 void TabSwitch::paintSegments()
 {
-    const QPalette base = style::inheritedPalette(this);
-    for (int i = 0; i < segments_.size(); ++i) {
-        QPalette p = base;
-        if (i == current_) {
-            // The accent fill with its own text colour: a pressed-in look alone is grey on grey in
-            // dark themes.
-            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-                p.setColor(group, QPalette::Button, base.color(group, QPalette::Highlight));
-                p.setColor(group, QPalette::ButtonText, base.color(group, QPalette::HighlightedText));
-            }
-        }
-        segments_[i]->setPalette(p);
-    }
+    for (int i = 0; i < segments_.size(); ++i)
+        style::markChosen(segments_[i], i == current_);
 }
 
 } // namespace vorelo

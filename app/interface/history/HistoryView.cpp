@@ -77,6 +77,11 @@ HistoryView::HistoryView(ReminderModel &model, QWidget *parent) : QWidget(parent
         segments->addWidget(button);
     }
     header->addLayout(segments);
+    // The chosen range keeps its accent fill when the desktop switches between light and dark.
+    style::followPalette(this, [this] {
+        for (const auto &[choice, button] : rangeButtons_)
+            style::markChosen(button, button->isChecked());
+    });
     header->addStretch(1);
     auto *exportButton = new QToolButton(this);
     exportButton->setAutoRaise(true);
@@ -177,8 +182,10 @@ void HistoryView::rebuild()
 {
     const qint64 days = range();
     // A range stored from outside matches no segment.
-    for (const auto &[choice, button] : rangeButtons_)
+    for (const auto &[choice, button] : rangeButtons_) {
         button->setChecked(choice == days);
+        style::markChosen(button, choice == days);
+    }
     exportButton_->setToolTip(text("Export the last %lld days as a CSV file", {days}));
     accessibility::setName(exportButton_, text("Export the last %lld days as CSV", {days}));
     if (!model_)
