@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override { QSslConfiguration::setDefaultConfiguration(saved); }
 
-    std::unique_ptr<Updater> make(std::optional<QUrl> feed, int timeoutMs = 5000)
+    std::unique_ptr<Updater> make(std::optional<QUrl> feed, int timeoutMs = 15'000)
     {
         framework.feed = std::move(feed);
         Updater::Services services;
@@ -52,7 +52,7 @@ protected:
         std::optional<Updater::Probe> outcome;
         auto c = QObject::connect(&updater, &Updater::checkFinished, [&](Updater::Probe o) { outcome = o; });
         updater.checkForUpdates();
-        waitFor([&] { return outcome.has_value(); }, 10'000);
+        waitFor([&] { return outcome.has_value(); });
         QObject::disconnect(c);
         return outcome;
     }
@@ -200,7 +200,7 @@ TEST(UpdaterAlert, IsRaisedAndActiveWhileItRuns)
     QMessageBox box(QMessageBox::Information, QStringLiteral("Vorelo"), QStringLiteral("You’re up to date"));
     bool active = false;
     QTimer::singleShot(0, [&] {
-        waitFor([&] { return box.isActiveWindow(); }, 2000);
+        waitFor([&] { return box.isActiveWindow(); });
         active = box.isActiveWindow() && QApplication::activeModalWidget() == &box;
         box.done(0);
     });

@@ -330,8 +330,9 @@ TEST_F(UpdaterTest, PermissionIsAskedOnTheSecondLaunchAndAutomaticChecksFollowIt
     const auto requestsBefore = server.requests().size();
     auto third = make();
     EXPECT_FALSE(third->start());
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() > requestsBefore; }));
-    waitFor([] { return false; }, 300);
+    // The check is over once it has noted its time; an offer would have come with it.
+    ASSERT_TRUE(waitFor([&] { return defaults.date("updates.lastCheck") == clock.now(); }));
+    EXPECT_GT(server.requests().size(), requestsBefore);
     EXPECT_TRUE(driver.calls.isEmpty()) << driver.calls.join(", ").toStdString();
     third.reset();
 
