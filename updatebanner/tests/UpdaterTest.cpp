@@ -105,6 +105,30 @@ TEST_F(UpdaterCheck, TheProbesAnswerDecidesTheFollowUp)
     }
 }
 
+// A feed that moved answers at its new address: where the redirects end decides.
+TEST_F(UpdaterCheck, ARedirectCountsByItsFinalAnswer)
+{
+    struct Case {
+        int redirect;
+        int final;
+        Updater::Probe outcome;
+    };
+    for (const auto &c : {Case{302, 200, Updater::Probe::reachable}, Case{301, 410, Updater::Probe::gone}}) {
+        LoopbackHttpsServer server([c](const LoopbackHttpsServer::Request &r) {
+            if (r.path == "/feed")
+                return Response{c.redirect, {{"Location", "/moved/feed"}}, {}, false};
+            return Response{c.final, {}, {}, false};
+        });
+        auto updater = make(server.url(QStringLiteral("/feed")));
+        EXPECT_EQ(press(*updater), c.outcome) << c.redirect << " to " << c.final;
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), 2) << c.redirect;
+        EXPECT_EQ(requests[1].method, "HEAD");
+        EXPECT_EQ(requests[1].path, "/moved/feed");
+        EXPECT_EQ(framework.updater->checks, c.outcome == Updater::Probe::reachable ? 1 : 0);
+    }
+}
+
 TEST_F(UpdaterCheck, AFeedThatDoesNotAnswerOrCannotBeReachedFails)
 {
     LoopbackHttpsServer silent([](const auto &) { return Response{200, {}, {}, true}; });
