@@ -6,6 +6,7 @@
 #include "updatebanner/UpdateBannerTexts.hpp"
 #include "updatebanner/UpdateBannerView.hpp"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cerrno>
@@ -37,8 +38,6 @@ UpdateBanner &UpdateBanner::shared()
 
 void UpdateBanner::setOffer(const std::optional<Offer> &offer)
 {
-    if (!offer)
-        pendingAnnouncement_.reset();
     if (offer == offer_)
         return;
     offer_ = offer;
@@ -64,13 +63,18 @@ void UpdateBanner::show(const Offer &offer, Handler handler)
             host().attach(window);
     }
     if (usesDockBadge())
-        announce(bannerText("%@ %@ is available. The update bar is at the top of the window.",
-                            {offer.appName, offer.version}));
+        announce(announcement(offer));
+}
+
+QString UpdateBanner::announcement(const Offer &offer)
+{
+    return bannerText("%@ %@ is available. The update bar is at the top of the window.", {offer.appName, offer.version});
 }
 
 void UpdateBanner::choose(UpdateBannerChoice choice)
 {
     const Handler kept = std::move(handler_);
+    const bool shown = offer_.has_value();
     QWidget *window = host().window();
     if (!window)
         window = host().pickWindow();
@@ -78,7 +82,10 @@ void UpdateBanner::choose(UpdateBannerChoice choice)
     setOffer(std::nullopt);
     handler_ = nullptr;
     host().stop();
-    clearBadge();
+    // With nothing on offer, a badge of ours tells of an update waiting in the framework's window:
+    // it stays until the framework ends that session.
+    if (shown)
+        clearBadge();
     if (kept)
         kept(choice);
 }
@@ -105,17 +112,15 @@ void UpdateBanner::clearBadge()
 void UpdateBanner::announce(const QString &text)
 {
     if (UpdateBannerView *view = host().view()) {
-        pendingAnnouncement_.reset();
         view->announce(text);
         emit announced(view, text);
-    } else {
-        pendingAnnouncement_ = text;
+        return;
     }
-}
-
-std::optional<QString> UpdateBanner::takePendingAnnouncement()
-{
-    return std::exchange(pendingAnnouncement_, std::nullopt);
+    // No window may ever carry the bar (none is open, or none is large enough): the update waits
+    // all the same, so it is told now, by the application itself.
+    QAccessibleEvent event(QCoreApplication::instance(), QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+    emit announced(QCoreApplication::instance(), text);
 }
 
 QString UpdateBanner::appName(const tamble::InfoDictionary &bundle)

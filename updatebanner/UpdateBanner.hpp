@@ -69,19 +69,19 @@ public:
 
     void setBadge();
     void clearBadge();
-    // Hands the text to assistive technologies as an alert on the bar.
+    // Hands the text to assistive technologies at once: an alert on the bar, or on the application
+    // while no window carries the bar (the bar, once attached, carries the text as its description).
     void announce(const QString &text);
-    // The announcement not yet raised because no window carried the bar.
-    const std::optional<QString> &pendingAnnouncement() const { return pendingAnnouncement_; }
-    std::optional<QString> takePendingAnnouncement();
+    // What show() announces for the offer.
+    static QString announcement(const Offer &offer);
 
     // The application's name as texts show it: display name, else bundle name, else the program's name.
     static QString appName(const tamble::InfoDictionary &bundle);
 
 signals:
     void offerChanged();
-    // An alert was raised on the bar for assistive technologies.
-    void announced(UpdateBannerView *bar, const QString &text);
+    // An alert was raised for assistive technologies on target: the bar, or the application.
+    void announced(QObject *target, const QString &text);
 
 private:
     Services services_;
@@ -90,7 +90,6 @@ private:
     std::unique_ptr<UpdateBannerHost> host_;
     std::optional<QRectF> lastFrame_;
     bool badgeIsOurs_ = false;
-    std::optional<QString> pendingAnnouncement_;
 };
 
 } // namespace vorelo

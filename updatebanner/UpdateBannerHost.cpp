@@ -176,8 +176,6 @@ void UpdateBannerHost::attach(QWidget *window)
     view->show();
     view->raise();
     window->installEventFilter(this);
-    if (const auto text = banner_.takePendingAnnouncement())
-        banner_.announce(*text);
 }
 
 void UpdateBannerHost::fitToWindow()
@@ -273,6 +271,17 @@ void UpdateBannerHost::centerUpdaterWindows(const QRectF &rect)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && isUpdaterWindow(w))
             w->move(centredOrigin(rect, w->frameGeometry().size()));
+}
+
+std::vector<std::pair<const QWidget *, QSize>> UpdateBannerHost::updaterWindowSizes()
+{
+    std::vector<std::pair<const QWidget *, QSize>> sizes;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isUpdaterWindow(w))
+            sizes.emplace_back(w, w->frameGeometry().size());
+    // Qt lists top-level windows in no fixed order.
+    std::sort(sizes.begin(), sizes.end(), [](const auto &a, const auto &b) { return std::less<>()(a.first, b.first); });
+    return sizes;
 }
 
 } // namespace vorelo

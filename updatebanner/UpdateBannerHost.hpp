@@ -47,6 +47,8 @@ public:
     static bool isUpdaterWindow(const QWidget *window);
     // Moves every visible framework window so that it is centred on rect (screen coordinates).
     static void centerUpdaterWindows(const QRectF &rect);
+    // The visible framework windows and their frame sizes, to tell whether a call changed them.
+    static std::vector<std::pair<const QWidget *, QSize>> updaterWindowSizes();
     // The top-left corner that centres a window of this size on rect, halves rounded away from zero.
     static QPoint centredOrigin(const QRectF &rect, const QSizeF &size);
 

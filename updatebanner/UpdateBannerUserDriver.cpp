@@ -23,6 +23,9 @@ void UpdateBannerUserDriver::showUpdateFound(const UpdateItem &item, const Updat
     const auto route = UpdateBannerLogic::route(state.userInitiated, item.isCritical, item.isInformationOnly,
                                                 banner_.isEnabled(), hasWindow);
     if (route == UpdateBannerRoute::standard) {
+        // A newer find ends what the bar holds whichever way it goes: the framework has dropped the
+        // held reply, so a bar left waiting for a window would answer nothing.
+        dropHeld();
         // The badge tells of the update waiting in the framework's window.
         if (!state.userInitiated)
             banner_.setBadge();
@@ -88,98 +91,104 @@ void UpdateBannerUserDriver::showUpdateInFocus()
         standard_->showUpdateInFocus();
 }
 
+void UpdateBannerUserDriver::dropHeld()
+{
+    if (!held_)
+        return;
+    held_.reset();
+    banner_.setOffer(std::nullopt);
+    banner_.setHandler(nullptr);
+    banner_.host().stop();
+    banner_.clearBadge();
+}
+
 void UpdateBannerUserDriver::dismissUpdateInstallation()
 {
-    if (held_) {
-        held_.reset();
-        banner_.setOffer(std::nullopt);
-        banner_.setHandler(nullptr);
-        banner_.host().stop();
-        banner_.clearBadge();
-    }
+    dropHeld();
     installFrame_.reset();
     // Also takes away a badge set for the framework's own window.
     banner_.clearBadge();
     standard_->dismissUpdateInstallation();
 }
 
-void UpdateBannerUserDriver::recentre()
+void UpdateBannerUserDriver::passOn(const std::function<void()> &call, bool opensWindow)
 {
-    if (installFrame_)
+    // The framework's windows grow as they fill in (a progress line appearing): one that the call
+    // resized or opened is centred again where the bar was. A window only moved by the user stays.
+    const auto before = UpdateBannerHost::updaterWindowSizes();
+    call();
+    if (installFrame_ && (opensWindow || UpdateBannerHost::updaterWindowSizes() != before))
         UpdateBannerHost::centerUpdaterWindows(*installFrame_);
 }
 
 void UpdateBannerUserDriver::showUpdatePermissionRequest(const UpdatePermissionRequest &request, PermissionReply reply)
 {
-    standard_->showUpdatePermissionRequest(request, std::move(reply));
+    passOn([&] { standard_->showUpdatePermissionRequest(request, std::move(reply)); });
 }
 
 void UpdateBannerUserDriver::showUserInitiatedUpdateCheck(Callback cancel)
 {
-    standard_->showUserInitiatedUpdateCheck(std::move(cancel));
+    passOn([&] { standard_->showUserInitiatedUpdateCheck(std::move(cancel)); });
 }
 
 void UpdateBannerUserDriver::showUpdateReleaseNotes(const QByteArray &notes)
 {
-    standard_->showUpdateReleaseNotes(notes);
+    passOn([&] { standard_->showUpdateReleaseNotes(notes); });
 }
 
 void UpdateBannerUserDriver::showUpdateReleaseNotesFailedToDownload(const UpdateError &error)
 {
-    standard_->showUpdateReleaseNotesFailedToDownload(error);
+    passOn([&] { standard_->showUpdateReleaseNotesFailedToDownload(error); });
 }
 
 void UpdateBannerUserDriver::showUpdateNotFound(const UpdateError &error, Callback acknowledgement)
 {
-    standard_->showUpdateNotFound(error, std::move(acknowledgement));
+    passOn([&] { standard_->showUpdateNotFound(error, std::move(acknowledgement)); });
 }
 
 void UpdateBannerUserDriver::showUpdaterError(const UpdateError &error, Callback acknowledgement)
 {
-    standard_->showUpdaterError(error, std::move(acknowledgement));
+    passOn([&] { standard_->showUpdaterError(error, std::move(acknowledgement)); });
 }
 
 void UpdateBannerUserDriver::showDownloadInitiated(Callback cancel)
 {
-    standard_->showDownloadInitiated(std::move(cancel));
-    recentre();
+    passOn([&] { standard_->showDownloadInitiated(std::move(cancel)); }, true);
 }
 
 void UpdateBannerUserDriver::showDownloadDidReceiveExpectedContentLength(quint64 expectedLength)
 {
-    standard_->showDownloadDidReceiveExpectedContentLength(expectedLength);
+    passOn([&] { standard_->showDownloadDidReceiveExpectedContentLength(expectedLength); });
 }
 
 void UpdateBannerUserDriver::showDownloadDidReceiveData(quint64 length)
 {
-    standard_->showDownloadDidReceiveData(length);
+    passOn([&] { standard_->showDownloadDidReceiveData(length); });
 }
 
 void UpdateBannerUserDriver::showDownloadDidStartExtractingUpdate()
 {
-    standard_->showDownloadDidStartExtractingUpdate();
-    recentre();
+    passOn([&] { standard_->showDownloadDidStartExtractingUpdate(); }, true);
 }
 
 void UpdateBannerUserDriver::showExtractionReceivedProgress(double progress)
 {
-    standard_->showExtractionReceivedProgress(progress);
+    passOn([&] { standard_->showExtractionReceivedProgress(progress); });
 }
 
 void UpdateBannerUserDriver::showReadyToInstallAndRelaunch(UpdateReply reply)
 {
-    standard_->showReadyToInstallAndRelaunch(std::move(reply));
-    recentre();
+    passOn([&] { standard_->showReadyToInstallAndRelaunch(std::move(reply)); }, true);
 }
 
 void UpdateBannerUserDriver::showInstallingUpdate(bool applicationTerminated, Callback retryTerminatingApplication)
 {
-    standard_->showInstallingUpdate(applicationTerminated, std::move(retryTerminatingApplication));
+    passOn([&] { standard_->showInstallingUpdate(applicationTerminated, std::move(retryTerminatingApplication)); });
 }
 
 void UpdateBannerUserDriver::showUpdateInstalledAndRelaunched(bool relaunched, Callback acknowledgement)
 {
-    standard_->showUpdateInstalledAndRelaunched(relaunched, std::move(acknowledgement));
+    passOn([&] { standard_->showUpdateInstalledAndRelaunched(relaunched, std::move(acknowledgement)); });
 }
 
 } // namespace vorelo

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QRectF>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,7 +57,11 @@ private:
         updates::UpdateState state;
         updates::UpdateReply reply;
     };
-    void recentre();
+    // Ends the bar's hold on an update without answering it.
+    void dropHeld();
+    // Makes a callback on the standard driver; while installFrame is set, its windows that the call
+    // opened (opensWindow) or resized are centred on it.
+    void passOn(const std::function<void()> &call, bool opensWindow = false);
 
     std::unique_ptr<updates::UserDriver> standard_;
     UpdateBanner &banner_;

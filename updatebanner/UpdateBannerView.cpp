@@ -277,6 +277,8 @@ void UpdateBannerView::rebuild()
     title_ = nullptr;
     buttons_.clear();
     const auto &offer = banner_.offer();
+    // What was announced when the offer came, for whoever reaches the bar later.
+    setAccessibleDescription(offer ? UpdateBanner::announcement(*offer) : QString());
     if (!offer)
         return;
 

@@ -39,6 +39,8 @@ public:
 
     void checkForUpdates();
     bool isChecking() const { return checking_; }
+    // How long the feed's probe may take.
+    int probeTimeoutMs() const { return services_.probeTimeoutMs; }
     UpdateBannerController &controller() { return *controller_; }
 
     // Raises and activates the alert, then runs it.

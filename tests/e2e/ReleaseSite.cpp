@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSysInfo>
 
 namespace vorelo::testing {
@@ -18,10 +19,16 @@ bool runProgram(const QString &program, const QStringList &arguments, QString *o
     return ok;
 }
 
-ReleaseSite::ReleaseSite(const QString &workDir, const QString &version, const QString &program)
+ReleaseSite::ReleaseSite(const QString &workDir, const QString &version, const QString &program, bool holdFeed)
     : site_(workDir + QStringLiteral("/site")),
-      server_([site = site_](const LoopbackHttpsServer::Request &request) {
+      feedGate_(std::make_shared<QSemaphore>(holdFeed ? 0 : 1)),
+      server_([site = site_, gate = feedGate_](const LoopbackHttpsServer::Request &request) {
           const QString name = QString::fromUtf8(request.path).section(u'/', -1);
+          if (name == QStringLiteral("releases.json")) {
+              // On the server's own thread: the program's request waits, the test goes on.
+              gate->acquire();
+              gate->release();
+          }
           QFile file(site + u'/' + name);
           if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
               return LoopbackHttpsServer::Response{404, {}, {}, false};
@@ -50,6 +57,17 @@ ReleaseSite::ReleaseSite(const QString &workDir, const QString &version, const Q
     QFile pem(authority_);
     if (!pem.open(QIODevice::WriteOnly) || pem.write(LoopbackHttpsServer::authorityPem()) <= 0)
         error_ = QStringLiteral("could not write the certificate authority");
+}
+
+ReleaseSite::~ReleaseSite()
+{
+    openFeed(); // a request still held would keep the server from stopping
+}
+
+void ReleaseSite::openFeed()
+{
+    if (feedGate_->available() == 0)
+        feedGate_->release();
 }
 
 std::vector<std::string> ReleaseSite::environment(int delayMs) const

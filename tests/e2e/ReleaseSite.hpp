@@ -3,8 +3,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QSemaphore;
 
 namespace vorelo::testing {
 
@@ -16,8 +19,12 @@ bool runProgram(const QString &program, const QStringList &arguments, QString *o
 // a loopback HTTPS server under a certificate authority made for this run.
 class ReleaseSite {
 public:
-    // program: published in place of the build's own vorelo, when given.
-    ReleaseSite(const QString &workDir, const QString &version, const QString &program = {});
+    // program: published in place of the build's own vorelo, when given. holdFeed: the feed is not
+    // answered before openFeed(), so that a check can wait for what the test needs first.
+    ReleaseSite(const QString &workDir, const QString &version, const QString &program = {}, bool holdFeed = false);
+    ~ReleaseSite();
+
+    void openFeed();
 
     // Empty when the release is published; else what failed.
     const QString &error() const { return error_; }
@@ -26,6 +33,7 @@ public:
 
 private:
     QString site_;
+    std::shared_ptr<QSemaphore> feedGate_;
     LoopbackHttpsServer server_;
     QString authority_;
     QString error_;

@@ -68,8 +68,9 @@ TEST(UpdateBarEndToEnd, AnAutomaticFindShowsTheBarInTheOpenWindowWithTheBadge)
     Desktop desktop;
     QTemporaryDir work;
 
-    // A newer release on the feed, packed and signed by the release tool; the bar only offers it.
-    const ReleaseSite release(work.path(), QStringLiteral("99.0.0"));
+    // A newer release on the feed, packed and signed by the release tool; the bar only offers it. The
+    // feed answers once the window is open: a busy machine may open it after the first check starts.
+    ReleaseSite release(work.path(), QStringLiteral("99.0.0"), {}, true);
     ASSERT_TRUE(release.error().isEmpty()) << release.error().toStdString();
 
     // A first launch (the welcome window opens) by someone who already said yes to automatic checks.
@@ -87,9 +88,10 @@ TEST(UpdateBarEndToEnd, AnAutomaticFindShowsTheBarInTheOpenWindowWithTheBadge)
         release.environment(4000));
     ASSERT_TRUE(waitFor([] { return welcomeWindow().has_value(); }, 60'000)) << "no welcome window";
     const int before = welcomeWindow()->second;
+    release.openFeed();
 
     ASSERT_TRUE(waitFor([&] { return dock.count() == 1; }, 60'000)) << "no launcher badge";
-    ASSERT_TRUE(waitFor([&] { return welcomeWindow() && welcomeWindow()->second >= before + 30; }, 10'000))
+    ASSERT_TRUE(waitFor([&] { return welcomeWindow() && welcomeWindow()->second >= before + 30; }))
         << "the welcome window did not make room for the bar";
     waitFor([] { return false; }, 500); // let it paint
     desktop.screenshot("update-bar");
@@ -101,7 +103,7 @@ TEST(UpdateBarEndToEnd, AnAutomaticFindShowsTheBarInTheOpenWindowWithTheBadge)
     runProgram(QStringLiteral("xdotool"), {"windowfocus", "--sync", id});
     runProgram(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+alt+super+l"});
     EXPECT_TRUE(waitFor([&] { return !dock.updates.isEmpty() && !dock.count(); }, 20'000)) << "the badge stayed";
-    EXPECT_TRUE(waitFor([&] { return welcomeWindow() && welcomeWindow()->second == before; }, 10'000))
+    EXPECT_TRUE(waitFor([&] { return welcomeWindow() && welcomeWindow()->second == before; }))
         << "the bar stayed";
     EXPECT_TRUE(app->running());
 }

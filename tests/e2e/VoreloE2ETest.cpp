@@ -80,14 +80,17 @@ protected:
 TEST_F(VoreloEndToEnd, ReminderArrivesAfterItsIntervalAndItsActionCountsABreak)
 {
     desktop->storeDefaults({{"settings", settingsJson([](auto &s) { s.intervalMinutes = 1; })}}, true);
-    QElapsedTimer since;
-    since.start();
+    QElapsedTimer sinceLaunch;
+    sinceLaunch.start();
     app = desktop->launch();
+    // Starting takes a while on a busy machine: the interval is measured from when Vorelo is up.
+    ASSERT_TRUE(waitFor([] { return ownsName(appId); }, 60'000)) << "vorelo did not claim its name";
+    QElapsedTimer sinceUp;
+    sinceUp.start();
 
     ASSERT_TRUE(waitFor([&] { return !notifications->notified.isEmpty(); }, 150'000)) << "no reminder arrived";
-    const double seconds = since.elapsed() / 1000.0;
-    EXPECT_GE(seconds, 55);
-    EXPECT_LE(seconds, 120);
+    EXPECT_GE(sinceLaunch.elapsed() / 1000.0, 55);
+    EXPECT_LE(sinceUp.elapsed() / 1000.0, 90);
     const auto reminder = notifications->notified.first();
     EXPECT_TRUE(reminder.actions.contains(QStringLiteral("stoodUp")));
     EXPECT_EQ(breaksToday(*desktop), 0) << "the reminder itself is not a break";

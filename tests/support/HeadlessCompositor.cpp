@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::chrono::seconds startTimeout{60};
+
 const char *program(HeadlessCompositor::Kind kind)
 {
     switch (kind) {
@@ -107,7 +109,8 @@ HeadlessCompositor::HeadlessCompositor(Kind kind, std::vector<Size> outputs) : k
     shell.insert(shell.end(), argv.begin(), argv.end());
     process_ = std::make_unique<Subprocess>(shell, env);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // Generous: a compositor starting on a machine busy with builds may take many seconds.
+    const auto deadline = std::chrono::steady_clock::now() + startTimeout;
     while (socket_.empty() && std::chrono::steady_clock::now() < deadline) {
         if (!process_->running()) {
             whyNot_ = std::string(name()) + " did not start here: " + lastLines(log(), 4);
@@ -121,7 +124,7 @@ HeadlessCompositor::HeadlessCompositor(Kind kind, std::vector<Size> outputs) : k
         std::this_thread::sleep_for(std::chrono::milliseconds(20)); // polling a folder: no event to await
     }
     if (socket_.empty()) {
-        whyNot_ = std::string(name()) + " opened no Wayland socket within 20 s: " + lastLines(log(), 4);
+        whyNot_ = std::string(name()) + " opened no Wayland socket within " + std::to_string(startTimeout.count()) + " s: " + lastLines(log(), 4);
         return;
     }
     // The socket is bound a moment before the compositor takes clients.
@@ -134,7 +137,7 @@ HeadlessCompositor::HeadlessCompositor(Kind kind, std::vector<Size> outputs) : k
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    whyNot_ = std::string(name()) + " took no Wayland client within 20 s: " + lastLines(log(), 4);
+    whyNot_ = std::string(name()) + " took no Wayland client within " + std::to_string(startTimeout.count()) + " s: " + lastLines(log(), 4);
 }
 
 HeadlessCompositor::~HeadlessCompositor()

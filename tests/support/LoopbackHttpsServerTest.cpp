@@ -24,9 +24,9 @@ Result get(const QUrl &url, bool trustTestAuthority, const QByteArray &method = 
     QNetworkRequest request(url);
     if (trustTestAuthority)
         request.setSslConfiguration(LoopbackHttpsServer::clientConfiguration());
-    request.setTransferTimeout(5000);
+    request.setTransferTimeout(30'000);
     std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, method));
-    EXPECT_TRUE(waitFor([&] { return reply->isFinished(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return reply->isFinished(); }));
     return {reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
 }
 

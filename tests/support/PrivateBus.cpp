@@ -24,7 +24,7 @@ PrivateBus::PrivateBus(std::vector<std::filesystem::path> serviceDirs)
     writeFile(dir_ / "bus.conf", config);
     daemon_ = std::make_unique<Subprocess>(std::vector<std::string>{
         "dbus-daemon", "--nofork", "--print-address=1", "--config-file=" + (dir_ / "bus.conf").string()});
-    auto line = daemon_->readLine(std::chrono::seconds(10));
+    auto line = daemon_->readLine(std::chrono::seconds(60)); // at once, unless the machine is very busy
     if (!line || line->empty())
         throw std::runtime_error("dbus-daemon did not start");
     address_ = *line;

@@ -104,12 +104,14 @@ int Subprocess::stop(int signal)
     if (!running())
         return status_;
     kill(pid_, signal);
-    for (int i = 0; i < 300; ++i) {
+    // A busy machine may keep a child from ending for seconds; only one that hangs is killed.
+    const auto deadline = std::chrono::steady_clock::now() + stopGrace;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid_, &status_, WNOHANG) == pid_) {
             reaped_ = true;
             return status_;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // no event tells a child's end
     }
     kill(pid_, SIGKILL);
     waitpid(pid_, &status_, 0);

@@ -18,10 +18,13 @@ public:
     Subprocess &operator=(const Subprocess &) = delete;
 
     pid_t pid() const { return pid_; }
-    // One line of standard output (without the newline), or none at end of output or time-out.
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
-    // Signals the child and waits for it; returns its exit status as waitpid gave it.
+    // One line of standard output (without the newline), or none at end of output or time-out. The
+    // default waits long: a child on a machine busy with builds may take many seconds to speak.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Signals the child (0: none, only waits) and waits for it, SIGKILL after stopGrace; returns its
+    // exit status as waitpid gave it.
     int stop(int signal = 15);
+    static constexpr std::chrono::seconds stopGrace{30};
     bool running();
 
 private:

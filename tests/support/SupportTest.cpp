@@ -43,7 +43,7 @@ TEST(Fixtures, VirtualDisplayStarts)
     EXPECT_EQ(display.name().front(), ':');
     Subprocess probe({"xdpyinfo", "-display", display.name()});
     bool sawScreen = false;
-    while (auto line = probe.readLine(std::chrono::seconds(5)))
+    while (auto line = probe.readLine())
         if (line->find("800x600") != std::string::npos)
             sawScreen = true;
     EXPECT_TRUE(sawScreen);

@@ -10,7 +10,7 @@ VirtualDisplay::VirtualDisplay(int width, int height)
     server_ = std::make_unique<Subprocess>(std::vector<std::string>{
         "Xvfb", "-displayfd", "1", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
         "-nolisten", "tcp", "-noreset"});
-    auto line = server_->readLine(std::chrono::seconds(15));
+    auto line = server_->readLine(std::chrono::seconds(60)); // at once, unless the machine is very busy
     if (!line || line->empty())
         throw std::runtime_error("Xvfb did not start");
     name_ = ":" + *line;

@@ -7,8 +7,9 @@
 namespace vorelo::testing {
 
 // Runs the event loop until done() holds or the time-out passes; for tests against real services
-// (a bus daemon, an X server) whose answers arrive as events.
-inline bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
+// (a bus daemon, an X server) whose answers arrive as events. The default is generous: another
+// program on a machine busy with builds may take seconds to answer, and it costs only a failing test.
+inline bool waitFor(const std::function<bool()> &done, int timeoutMs = 30'000)
 {
     QElapsedTimer timer;
     timer.start();

@@ -57,17 +57,18 @@ inline UpdateBanner::Offer offer(const QString &version = QStringLiteral("2.0"))
     return o;
 }
 
-// The alerts the banner raised on its bars while it lives.
+// The alerts the banner raised while it lives, on its bars or on the application.
 class Announcements : public QObject {
 public:
     explicit Announcements(UpdateBanner &banner)
     {
-        connect(&banner, &UpdateBanner::announced, this, [this](UpdateBannerView *bar, const QString &text) {
-            heard.push_back({bar, text, bar->accessibleDescription()});
+        connect(&banner, &UpdateBanner::announced, this, [this](QObject *target, const QString &text) {
+            auto *bar = qobject_cast<UpdateBannerView *>(target);
+            heard.push_back({target, text, bar ? bar->accessibleDescription() : QString()});
         });
     }
     struct Heard {
-        UpdateBannerView *bar;
+        QObject *target;
         QString text;
         QString description; // what assistive technologies read on the bar
     };

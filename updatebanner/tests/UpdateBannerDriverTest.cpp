@@ -1,4 +1,5 @@
 #include "updatebanner/framework/FrameworkWindow.hpp"
+#include "updatebanner/framework/StandardUserDriver.hpp"
 #include "updatebanner/test/FakeFramework.hpp"
 #include "updatebanner/tests/BannerTesting.hpp"
 
@@ -163,6 +164,47 @@ TEST_F(UpdateBannerDriver, AfterInstallTheFrameworksWindowsOpenWhereTheBarWas)
     EXPECT_EQ(progress->frameGeometry().topLeft(), QPoint(0, 0));
 }
 
+// The real download window grows once the download's length is known: it is centred again where the
+// bar was; a later call that leaves its size alone leaves it where the user moved it.
+TEST_F(UpdateBannerDriver, TheDownloadWindowIsCentredAgainWhenItGrows)
+{
+    UpdateBannerController::Framework withWindows = framework.make();
+    withWindows.makeStandardDriver = [](const tamble::InfoDictionary &host) -> std::unique_ptr<updates::UserDriver> {
+        return std::make_unique<updates::StandardUserDriver>(host);
+    };
+    UpdateBannerController real(true, nullptr, banner, std::move(withWindows), bundle);
+    UpdateBannerUserDriver &driver = real.userDriver();
+    auto window = makeWindow(801, 401);
+    window->move(100, 100);
+    ASSERT_TRUE(activate(window.get()));
+    driver.showUpdateFound(item(), automatic(), reply("bar"));
+    banner.choose(UpdateBannerChoice::install);
+    const QRectF frame = *driver.installFrame();
+
+    const auto status = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QStringLiteral("UpdateStatusWindow"))
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    driver.showDownloadInitiated([] {});
+    QWidget *progress = status();
+    ASSERT_NE(progress, nullptr);
+    const QSize opened = progress->frameGeometry().size();
+    EXPECT_EQ(progress->frameGeometry().topLeft(), UpdateBannerHost::centredOrigin(frame, QSizeF(opened)));
+
+    driver.showDownloadDidReceiveExpectedContentLength(4096);
+    driver.showDownloadDidReceiveData(1024);
+    ASSERT_NE(progress->frameGeometry().size(), opened) << "the progress line made the window grow";
+    EXPECT_EQ(progress->frameGeometry().topLeft(),
+              UpdateBannerHost::centredOrigin(frame, QSizeF(progress->frameGeometry().size())));
+
+    progress->move(10, 20);
+    driver.showDownloadDidReceiveData(1024);
+    EXPECT_EQ(progress->frameGeometry().topLeft(), QPoint(10, 20));
+    driver.dismissUpdateInstallation();
+}
+
 TEST_F(UpdateBannerDriver, ANewerFindReplacesTheHeldOneUnanswered)
 {
     auto window = makeWindow(800, 600);
@@ -172,6 +214,54 @@ TEST_F(UpdateBannerDriver, ANewerFindReplacesTheHeldOneUnanswered)
     EXPECT_EQ(banner.offer()->version, QStringLiteral("2.1"));
     banner.choose(UpdateBannerChoice::skip);
     EXPECT_EQ(answers, (std::vector<std::pair<std::string, UpdateChoice>>{{"second", UpdateChoice::skip}}));
+}
+
+// The bar holds A (waiting for a window, or on one) when a newer find B takes the standard route:
+// the framework has dropped A's reply, so A's bar goes and never comes back to answer it, and the
+// badge that tells of B stays until the framework's session for B ends.
+TEST_F(UpdateBannerDriver, ANewerFindOnTheStandardRouteRetiresTheHeldOne)
+{
+    struct Case {
+        const char *name;
+        bool windowLeft;   // a window can still carry the bar when B is found
+        bool userInitiated;
+        std::optional<QString> badge; // while B waits in the framework's window
+    };
+    const Case cases[] = {
+        {"no window left to carry the bar", false, false, QStringLiteral("1")},
+        {"the user's own check", true, true, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        answers.clear();
+        auto window = makeWindow(800, 600);
+        ASSERT_TRUE(activate(window.get()));
+        driver().showUpdateFound(item(QStringLiteral("2.0")), automatic(), reply("A"));
+        ASSERT_EQ(banner.host().window(), window.get()) << c.name;
+        if (!c.windowLeft) {
+            window->close();
+            ASSERT_TRUE(waitFor([&] { return banner.host().window() == nullptr; })) << c.name;
+            ASSERT_TRUE(banner.offer()) << c.name << ": the bar waits for a window";
+        }
+        framework.standard->calls.clear();
+
+        driver().showUpdateFound(item(QStringLiteral("2.1")), UpdateState{c.userInitiated, 0}, reply("B"));
+        EXPECT_EQ(framework.standard->calls, QStringList{"showUpdateFound"}) << c.name;
+        EXPECT_FALSE(banner.offer()) << c.name;
+        EXPECT_FALSE(driver().holdsUpdate()) << c.name;
+        EXPECT_FALSE(banner.host().isObserving()) << c.name;
+        EXPECT_EQ(badge.label(), c.badge) << c.name;
+
+        // A window becoming active brings no bar back; a stray choice answers nothing and leaves
+        // B's badge.
+        ASSERT_TRUE(activate(window.get()));
+        EXPECT_EQ(banner.host().window(), nullptr) << c.name;
+        banner.choose(UpdateBannerChoice::install);
+        EXPECT_EQ(badge.label(), c.badge) << c.name;
+        framework.standard->reply(UpdateChoice::install);
+        EXPECT_EQ(answers, (std::vector<std::pair<std::string, UpdateChoice>>{{"B", UpdateChoice::install}})) << c.name;
+        driver().dismissUpdateInstallation();
+        EXPECT_EQ(badge.label(), std::nullopt) << c.name;
+    }
 }
 
 TEST_F(UpdateBannerDriver, TheFrameworksDismissalTakesTheBarAwayUnanswered)

@@ -25,7 +25,7 @@ TEST_F(UpdateBannerModel, ShowPublishesAttachesBadgesAndAnnouncesOnTheBar)
     ASSERT_EQ(banner.host().window(), window.get());
     const auto alerts = accessibility.heard;
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].bar, banner.host().view());
+    EXPECT_EQ(alerts[0].target, banner.host().view());
     EXPECT_EQ(alerts[0].description, announcement);
 
     // The same offer again: no redraw, but a new handler, the badge rule and the announcement again.
@@ -102,14 +102,17 @@ TEST_F(UpdateBannerModel, ABadgeSetElsewhereIsNeitherOverwrittenNorCleared)
     }
 }
 
-TEST_F(UpdateBannerModel, WithoutAWindowTheBarWaitsAndIsAnnouncedWhenItArrives)
+TEST_F(UpdateBannerModel, WithoutAWindowTheBarWaitsButTheOfferIsAnnouncedAtOnce)
 {
     Announcements accessibility(banner);
     banner.show(offer(), [](UpdateBannerChoice) {});
     EXPECT_TRUE(banner.offer());
     EXPECT_EQ(badge.label(), QStringLiteral("1"));
     EXPECT_EQ(banner.host().window(), nullptr);
-    EXPECT_TRUE(accessibility.heard.empty());
+    // Told now, by the application: no window may ever be large enough to carry the bar.
+    ASSERT_EQ(accessibility.heard.size(), 1u);
+    EXPECT_EQ(accessibility.heard[0].target, QCoreApplication::instance());
+    EXPECT_EQ(accessibility.heard[0].text, announcement);
 
     auto small = makeWindow(300, 300);
     ASSERT_TRUE(activate(small.get()));
@@ -117,10 +120,8 @@ TEST_F(UpdateBannerModel, WithoutAWindowTheBarWaitsAndIsAnnouncedWhenItArrives)
     auto window = makeWindow(800, 600);
     ASSERT_TRUE(activate(window.get()));
     ASSERT_EQ(banner.host().window(), window.get());
-    const auto alerts = accessibility.heard;
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].bar, banner.host().view());
-    EXPECT_EQ(alerts[0].description, announcement);
+    EXPECT_EQ(accessibility.heard.size(), 1u) << "announced once";
+    EXPECT_EQ(banner.host().view()->accessibleDescription(), announcement) << "the bar reads the same text";
 }
 
 TEST_F(UpdateBannerModel, OffersWithoutNotesStartWithSkipOrLater)

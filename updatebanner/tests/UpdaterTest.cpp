@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override { QSslConfiguration::setDefaultConfiguration(saved); }
 
-    std::unique_ptr<Updater> make(std::optional<QUrl> feed, int timeoutMs = 5000)
+    std::unique_ptr<Updater> make(std::optional<QUrl> feed, int timeoutMs = 15'000)
     {
         framework.feed = std::move(feed);
         Updater::Services services;
@@ -52,7 +52,7 @@ protected:
         std::optional<Updater::Probe> outcome;
         auto c = QObject::connect(&updater, &Updater::checkFinished, [&](Updater::Probe o) { outcome = o; });
         updater.checkForUpdates();
-        waitFor([&] { return outcome.has_value(); }, 10'000);
+        waitFor([&] { return outcome.has_value(); });
         QObject::disconnect(c);
         return outcome;
     }
@@ -102,6 +102,30 @@ TEST_F(UpdaterCheck, TheProbesAnswerDecidesTheFollowUp)
             EXPECT_EQ(alerts[0].message, expected) << c.status;
             EXPECT_EQ(alerts[0].button, QStringLiteral("OK"));
         }
+    }
+}
+
+// A feed that moved answers at its new address: where the redirects end decides.
+TEST_F(UpdaterCheck, ARedirectCountsByItsFinalAnswer)
+{
+    struct Case {
+        int redirect;
+        int final;
+        Updater::Probe outcome;
+    };
+    for (const auto &c : {Case{302, 200, Updater::Probe::reachable}, Case{301, 410, Updater::Probe::gone}}) {
+        LoopbackHttpsServer server([c](const LoopbackHttpsServer::Request &r) {
+            if (r.path == "/feed")
+                return Response{c.redirect, {{"Location", "/moved/feed"}}, {}, false};
+            return Response{c.final, {}, {}, false};
+        });
+        auto updater = make(server.url(QStringLiteral("/feed")));
+        EXPECT_EQ(press(*updater), c.outcome) << c.redirect << " to " << c.final;
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), 2) << c.redirect;
+        EXPECT_EQ(requests[1].method, "HEAD");
+        EXPECT_EQ(requests[1].path, "/moved/feed");
+        EXPECT_EQ(framework.updater->checks, c.outcome == Updater::Probe::reachable ? 1 : 0);
     }
 }
 
@@ -200,7 +224,7 @@ TEST(UpdaterAlert, IsRaisedAndActiveWhileItRuns)
     QMessageBox box(QMessageBox::Information, QStringLiteral("Vorelo"), QStringLiteral("You’re up to date"));
     bool active = false;
     QTimer::singleShot(0, [&] {
-        waitFor([&] { return box.isActiveWindow(); }, 2000);
+        waitFor([&] { return box.isActiveWindow(); });
         active = box.isActiveWindow() && QApplication::activeModalWidget() == &box;
         box.done(0);
     });

@@ -27,10 +27,13 @@ using namespace vorelo::testing;
 
 const QString group = QStringLiteral(VORELO_TEST_APP_GROUP);
 
+// How long to wait for another process's next word: long, for a machine busy with builds.
+constexpr auto patience = 60s;
+
 // The next entry the widget shows, from its trace line.
 std::optional<WidgetSnapshot> nextEntry(Subprocess &widget)
 {
-    const auto line = widget.readLine(15s);
+    const auto line = widget.readLine(patience);
     if (!line || line->rfind("entry ", 0) != 0)
         return std::nullopt;
     return WidgetSnapshot::fromJson(line->substr(6));
@@ -40,7 +43,7 @@ std::optional<WidgetSnapshot> nextEntry(Subprocess &widget)
 // group folder appearing, then the file).
 bool showsEventually(Subprocess &widget, const std::function<bool(const WidgetSnapshot &)> &match)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < deadline)
         if (const auto entry = nextEntry(widget); entry && match(*entry))
             return true;
@@ -126,7 +129,7 @@ public:
     {
         Subprocess p({"xprop", "-display", display->name(), "-name", "Vorelo Today", property});
         std::string out;
-        while (auto line = p.readLine(5s))
+        while (auto line = p.readLine(patience))
             out += *line + "\n";
         return out;
     }
@@ -204,11 +207,11 @@ TEST_F(WidgetProcessTest, TwoWidgetsStandSideBySide)
     for (const bool together : {false, true}) {
         auto small = start({"--family", "small"});
         if (!together) {
-            ASSERT_TRUE(waitFor([&] { return widgetWindows(display->name()).size() == 1; }, 15000));
+            ASSERT_TRUE(waitFor([&] { return widgetWindows(display->name()).size() == 1; }));
         }
         auto medium = start({"--family", "medium"});
         QList<QRect> windows;
-        ASSERT_TRUE(waitFor([&] { return (windows = widgetWindows(display->name())).size() == 2; }, 15000)) << together;
+        ASSERT_TRUE(waitFor([&] { return (windows = widgetWindows(display->name())).size() == 2; })) << together;
         std::sort(windows.begin(), windows.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
         const QRect left = windows[0], right = windows[1];
         EXPECT_FALSE(left.intersects(right)) << together;
@@ -230,7 +233,7 @@ TEST_F(WidgetProcessTest, TwoWidgetsStandSideBySide)
         }
         medium->stop();
         small->stop();
-        ASSERT_TRUE(waitFor([&] { return widgetWindows(display->name()).isEmpty(); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return widgetWindows(display->name()).isEmpty(); }));
     }
 }
 

@@ -23,7 +23,7 @@ TEST(FileDefaultsCrash, KilledWriterLeavesAWholeWrittenState)
     qint64 lastSeen = 0;
     for (int round = 0; round < 60; ++round) {
         Subprocess writer({VORELO_CRASH_WRITER, path.toStdString()});
-        ASSERT_EQ(writer.readLine(std::chrono::seconds(20)), std::optional<std::string>("ready")) << "round " << round;
+        ASSERT_EQ(writer.readLine(), std::optional<std::string>("ready")) << "round " << round;
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         writer.stop(SIGKILL);
 
@@ -39,5 +39,7 @@ TEST(FileDefaultsCrash, KilledWriterLeavesAWholeWrittenState)
         ASSERT_GE(n, lastSeen) << "a state went back";
         lastSeen = n;
     }
-    EXPECT_GT(lastSeen, 60);
+    // Each writer wrote a state before it said "ready"; how many more it managed before the kill
+    // depends on how busy the machine is.
+    EXPECT_GE(lastSeen, 60);
 }

@@ -125,8 +125,8 @@ TEST(GnomeShowBanners, BannersOffMeansDoNotDisturb)
     auto gsettings = [](QStringList args) {
         QProcess p;
         p.start(QStringLiteral("gsettings"), args);
-        p.waitForFinished(5000);
-        return p.exitCode() == 0;
+        p.waitForFinished(30'000);
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     };
     const QStringList key = {QStringLiteral("org.gnome.desktop.notifications"), QStringLiteral("show-banners")};
     if (!gsettings(QStringList{QStringLiteral("get")} + key))
@@ -135,10 +135,17 @@ TEST(GnomeShowBanners, BannersOffMeansDoNotDisturb)
     ASSERT_TRUE(gsettings(QStringList{QStringLiteral("set")} + key + QStringList{QStringLiteral("false")}));
     GnomeShowBanners dnd;
     ASSERT_TRUE(waitFor([&] { return dnd.state() == true; }));
-    // Give the monitor a moment to be watching before the change.
-    waitFor([] { return false; }, 300);
-    ASSERT_TRUE(gsettings(QStringList{QStringLiteral("set")} + key + QStringList{QStringLiteral("true")}));
-    EXPECT_TRUE(waitFor([&] { return dnd.state() == false; }));
+    // The monitor is another program and tells no one when it has started watching: on a busy
+    // machine a change can come before it does. Change the setting until a change is heard.
+    bool heard = false;
+    for (int attempt = 0; attempt < 10 && !heard; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_TRUE(gsettings(QStringList{QStringLiteral("set")} + key + QStringList{QStringLiteral("false")}));
+        }
+        ASSERT_TRUE(gsettings(QStringList{QStringLiteral("set")} + key + QStringList{QStringLiteral("true")}));
+        heard = waitFor([&] { return dnd.state() == false; }, 3000);
+    }
+    EXPECT_TRUE(heard);
 }
 
 TEST(AnyDoNotDisturb, CombinesItsSources)

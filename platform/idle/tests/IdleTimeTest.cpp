@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace vorelo;
@@ -23,12 +24,17 @@ TEST(XcbIdleTime, CountsFromTheLastSyntheticInput)
     XcbIdleTime idle(QByteArray::fromStdString(display.name()));
     ASSERT_TRUE(idle.isAvailable());
 
-    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= 0.5; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= 1.5; }));
+    // However long xdotool and this test take on a busy machine, the count after the input is never
+    // more than the time since it was sent; without the input it would have gone on from 1.5 s.
+    const auto sent = std::chrono::steady_clock::now();
     Subprocess move({"xdotool", "mousemove", "40", "60"}, {"DISPLAY=" + display.name()});
     EXPECT_EQ(move.stop(0), 0);
-    const double after = idle.secondsSinceLastInput();
-    EXPECT_LT(after, 0.5);
-    EXPECT_GE(after, 0);
+    // (The X server counts in milliseconds.)
+    EXPECT_TRUE(waitFor([&] {
+        const double after = idle.secondsSinceLastInput(); // read first: the time since grows meanwhile
+        return after >= 0 && after <= std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count() + 0.01;
+    }));
 }
 
 TEST(XcbIdleTime, NoDisplayMeansUnavailableAndZero)
@@ -52,7 +58,9 @@ TEST(MutterIdleTime, ReadsTheMonitorAndFallsBackToZero)
 {
     PrivateBus bus;
     auto client = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "idle-client");
-    MutterIdleTime idle(client);
+    // The monitor answers from another thread through the bus daemon: allow a loaded machine more
+    // than the product's short wait.
+    MutterIdleTime idle(client, 10000);
     EXPECT_FALSE(idle.isAvailable());
     EXPECT_EQ(idle.secondsSinceLastInput(), 0);
 

@@ -48,20 +48,26 @@ TEST_P(WaylandIdleTimeTest, CountsFromTheLastInputAndDropsToZeroOnInput)
         GTEST_SKIP() << compositor.name() << " does not offer this idle protocol";
 
     // Once the compositor says "idle", the count starts from the last input, not from the notice.
-    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() > 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() > 0; }));
     const double first = idle.secondsSinceLastInput();
     EXPECT_GE(first, noticeMs / 1000.0);
     EXPECT_LT(first, noticeMs / 1000.0 + 2);
-    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= first + 0.5; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= first + 0.5; }));
 
     // After input the count starts again from it: 0 at first, then from the next idle notice on
-    // never more than the time since the input (a slow test may see only the latter).
+    // never more than the time since the input (a slow test may see only the latter), give or take
+    // the compositor's timer, which may give that notice a little early.
+    const double early = WaylandIdleTime::earlyNoticeShare * noticeMs / 1000.0;
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(sendInput(compositor));
     const auto sinceInput = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(); };
-    EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() <= sinceInput(); }, 5000));
-    EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() > 0; }, 10000)) << "idle again after the notice time";
-    EXPECT_LE(idle.secondsSinceLastInput(), sinceInput());
+    const auto withinSinceInput = [&] {
+        const double reading = idle.secondsSinceLastInput(); // read first: the time since grows meanwhile
+        return reading <= sinceInput() + early;
+    };
+    EXPECT_TRUE(waitFor(withinSinceInput));
+    EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() > 0; })) << "idle again after the notice time";
+    EXPECT_TRUE(withinSinceInput());
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandIdleTimeTest,
@@ -87,9 +93,10 @@ TEST(MutterIdleTime, RealMutterCountsIdleAndRemoteDesktopInputResetsIt)
     if (!mutter.started())
         GTEST_SKIP() << mutter.whyNot();
     auto bus = QDBusConnection::connectToBus(QString::fromStdString(mutter.busAddress()), "mutter-idle");
-    MutterIdleTime idle(bus, 2000);
-    ASSERT_TRUE(waitFor([&] { return idle.isAvailable(); }, 10000)) << mutter.log();
-    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= 1; }, 10000));
+    // A loaded machine may keep Mutter from answering within the product's short wait.
+    MutterIdleTime idle(bus, 10000);
+    ASSERT_TRUE(waitFor([&] { return idle.isAvailable(); })) << mutter.log();
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= 1.5; }));
 
     const QDBusReply<QDBusObjectPath> session = bus.call(QDBusMessage::createMethodCall(
         "org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop",
@@ -100,11 +107,19 @@ TEST(MutterIdleTime, RealMutterCountsIdleAndRemoteDesktopInputResetsIt)
     const QString iface = "org.gnome.Mutter.RemoteDesktop.Session";
     const QDBusMessage started = bus.call(QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", path, iface, "Start"));
     ASSERT_NE(started.type(), QDBusMessage::ErrorMessage) << started.errorMessage().toStdString();
+    // After the input the count starts from it, however long this test takes to look: never more
+    // than the time since the move (Mutter counts in milliseconds), where without it the count
+    // would have gone on from 1.5 s.
+    const auto sent = std::chrono::steady_clock::now();
+    const auto sinceInput = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(); };
     auto move = QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", path, iface, "NotifyPointerMotionRelative");
     move << 4.0 << 3.0;
     const QDBusMessage moved = bus.call(move);
     ASSERT_NE(moved.type(), QDBusMessage::ErrorMessage) << moved.errorMessage().toStdString();
-    EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() < 1; }, 5000));
+    EXPECT_TRUE(waitFor([&] {
+        const double reading = idle.secondsSinceLastInput();
+        return reading <= sinceInput() + 0.01;
+    }));
     bus.call(QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", path, iface, "Stop"));
     QDBusConnection::disconnectFromBus("mutter-idle");
 }

@@ -78,6 +78,7 @@ double WaylandIdleTime::secondsSinceLastInput()
 void WaylandIdleTime::onIdle(void *data, ext_idle_notification_v1 *)
 {
     auto *self = static_cast<WaylandIdleTime *>(data);
+    // A notice that came early puts this a little before the input: see earlyNoticeShare.
     self->idleSince_ = Clock::now() - std::chrono::milliseconds(self->noticeMs_);
 }
 

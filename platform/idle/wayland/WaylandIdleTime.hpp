@@ -17,13 +17,19 @@ class WaylandClient;
 // where only that is offered), on a Wayland connection of our own.
 //
 // The compositor tells only "idle for noticeMs" and "input again", never each key press, so nothing
-// wakes us while the user types. One notification at a short timeout gives the exact start of an idle
-// spell (the idle event's time less the timeout); input shorter than the timeout ago reads as 0,
-// which the reminder rules, comparing with whole minutes, cannot tell from the truth.
+// wakes us while the user types. One notification at a short timeout gives the start of an idle
+// spell: the idle event's time less the timeout. Input shorter than the timeout ago reads as 0.
+//
+// The compositor's timer is not exact: KWin's (a coarse Qt timer) may fire up to 5 % of the timeout
+// early, so the spell's start can lie up to earlyNoticeShare × noticeMs before the last input and
+// the reading overstate idle time by that much (250 ms at the 5 s default). Both errors stay far
+// below what the reminder rules can tell apart: they compare idle time with whole minutes.
 class WaylandIdleTime final : public IdleTime {
 public:
     enum class Protocol { none, extIdleNotify, kdeIdle };
     static constexpr int defaultNoticeMs = 5000;
+    // How early, as a share of the timeout, a compositor's idle notice may come.
+    static constexpr double earlyNoticeShare = 0.05;
 
     // socket: as WAYLAND_DISPLAY, empty for the environment's. only: use this protocol and no other.
     explicit WaylandIdleTime(const QByteArray &socket = {}, int noticeMs = defaultNoticeMs,

@@ -46,7 +46,7 @@ protected:
     void makeCenter(Switch switchedOff = {}, QString shownRecord = {})
     {
         center = std::make_unique<FreedesktopNotificationCenter>(
-            client, FreedesktopNotificationCenter::Options{"Vorelo", "app.vorelo.Vorelo", "", 2000, switchedOff, shownRecord});
+            client, FreedesktopNotificationCenter::Options{"Vorelo", "app.vorelo.Vorelo", "", 10'000, switchedOff, shownRecord});
         center->setCategories(categories);
     }
     std::optional<NotificationAuthorization> status()
@@ -199,12 +199,15 @@ TEST_F(FreedesktopNotificationCenterTest, SignalsFromAnotherSenderAreIgnored)
 
 TEST_F(FreedesktopNotificationCenterTest, RemoveAllDeliveredClosesWhatWePostedAndIsStillShown)
 {
+    TempHome home;
+    const QString record = QString::fromStdString((home.root() / "shown.json").string());
     startServer();
-    makeCenter();
+    makeCenter({}, record);
     const uint first = postStand();
     const uint second = postStand();
     server->emitSignal("NotificationClosed", {first, 2u}); // dismissed by the user
-    waitFor([] { return false; }, 100);
+    // The center has heard it once its record of what is shown drops it.
+    ASSERT_TRUE(waitFor([&] { return ShownNotifications::read(record).ids == QList<uint>{second}; }));
     center->removeAllDelivered();
     ASSERT_TRUE(waitFor([&] { return server->closed.size() == 1; }));
     EXPECT_EQ(server->closed, QList<uint>{second});

@@ -98,7 +98,7 @@ TEST_P(XEmbedTrayItemTest, DrawsForItsSlotInAColourForThePanel)
     Subprocess tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
                      std::to_string(c.height), "--transparent", "true", "--alpha", "0", "--tint", c.tint},
                     {"DISPLAY=" + display.name()});
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (x.trayOwner() == XCB_WINDOW_NONE && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms); // an X selection has no event for a client that is not watching yet
     const xcb_window_t owner = x.trayOwner();
@@ -113,7 +113,7 @@ TEST_P(XEmbedTrayItemTest, DrawsForItsSlotInAColourForThePanel)
 
     Subprocess probe({VORELO_TRAY_PROBE, "-platform", "xcb", "-display", display.name()});
     std::optional<Probed> shown;
-    while (auto line = probe.readLine(15s)) {
+    while (auto line = probe.readLine()) {
         shown = parse(*line);
         if (shown && shown->foreground != QLatin1String("none") && !shown->slot.isEmpty())
             break;

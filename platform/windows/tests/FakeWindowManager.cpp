@@ -42,7 +42,7 @@ FakeWindowManager::Window FakeWindowManager::open(int width, int height, const s
 {
     auto process = std::make_unique<Subprocess>(std::vector<std::string>{
         VORELO_TEST_WINDOW, display_, std::to_string(width), std::to_string(height), type, state});
-    const auto line = process->readLine(std::chrono::seconds(10));
+    const auto line = process->readLine();
     if (!line || line->empty())
         throw std::runtime_error("the test window did not start");
     Window w{uint32_t(std::stoul(*line)), process->pid()};

@@ -91,10 +91,10 @@ TEST(KWinWindowSystem, KWinReportsTheActiveWindowItsSizeAndTheScreens)
     if (!kwin.started())
         GTEST_SKIP() << kwin.whyNot();
     auto bus = QDBusConnection::connectToBus(QString::fromStdString(kwin.busAddress()), "kwin-windows");
-    ASSERT_TRUE(waitFor([&] { return bus.interface()->isServiceRegistered("org.kde.KWin").value(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return bus.interface()->isServiceRegistered("org.kde.KWin").value(); }));
     KWinWindowSystem windows(bus);
     ASSERT_TRUE(windows.isAvailable()) << kwin.log();
-    ASSERT_TRUE(waitFor([&] { return windows.hasReport(); }, 5000)) << kwin.log();
+    ASSERT_TRUE(waitFor([&] { return windows.hasReport(); })) << kwin.log();
     const auto screens = windows.screenSizes().value_or(std::vector<QSizeF>{});
     EXPECT_EQ(screens, (std::vector<QSizeF>{{1280, 720}, {1280, 720}}));
 

@@ -251,6 +251,46 @@ TEST_F(UpdaterTest, ABadDownloadIsRefusedWithAClearErrorAndNothingInstalled)
     }
 }
 
+// An archive found already downloaded is checked again before it is installed: one of the right
+// size that someone changed in the cache is refused and removed; an intact one is installed
+// without being fetched again.
+TEST_F(UpdaterTest, ACachedArchiveIsVerifiedAgainBeforeInstall)
+{
+    const QString cached = dir.filePath("cache/2.0.0.archive");
+    for (const bool tampered : {true, false}) {
+        QByteArray bytes = served;
+        if (tampered)
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+        QDir().mkpath(dir.filePath("cache"));
+        QFile file(cached);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), served.size());
+        file.close();
+        driver = RecordingUserDriver();
+        auto updater = make();
+        updater->checkForUpdates();
+        ASSERT_TRUE(saw("found")) << tampered;
+        EXPECT_EQ(driver.calls.last(), "found 2.0.0 user=1 stage=1") << "offered as downloaded";
+        driver.foundReply(UpdateChoice::install);
+        if (tampered) {
+            ASSERT_TRUE(saw("error")) << driver.calls.join(", ").toStdString();
+            EXPECT_EQ(driver.error.code, Code::signatureInvalid);
+            EXPECT_FALSE(driver.calls.contains("ready"));
+            EXPECT_FALSE(QFileInfo::exists(cached)) << "a download that fails its check is removed";
+            EXPECT_EQ(runProgram(prefix + "/bin/vorelo"), "1.0.0");
+            EXPECT_FALSE(QFileInfo::exists(prefix + "/lib/vorelo/2.0.0"));
+            driver.acknowledgement();
+        } else {
+            ASSERT_TRUE(saw("ready")) << driver.calls.join(", ").toStdString();
+            EXPECT_FALSE(driver.steps().contains("download"));
+            driver.readyReply(UpdateChoice::install);
+            ASSERT_TRUE(saw("installed"));
+            EXPECT_EQ(runProgram(prefix + "/bin/vorelo"), "2.0.0");
+        }
+    }
+    EXPECT_EQ(archiveRequests, 0) << "nothing was fetched: the cache was used both times";
+}
+
 TEST_F(UpdaterTest, AUsersCheckReportsEveryOutcome)
 {
     struct Case {
@@ -330,8 +370,9 @@ TEST_F(UpdaterTest, PermissionIsAskedOnTheSecondLaunchAndAutomaticChecksFollowIt
     const auto requestsBefore = server.requests().size();
     auto third = make();
     EXPECT_FALSE(third->start());
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() > requestsBefore; }));
-    waitFor([] { return false; }, 300);
+    // The check is over once it has noted its time; an offer would have come with it.
+    ASSERT_TRUE(waitFor([&] { return defaults.date("updates.lastCheck") == clock.now(); }));
+    EXPECT_GT(server.requests().size(), requestsBefore);
     EXPECT_TRUE(driver.calls.isEmpty()) << driver.calls.join(", ").toStdString();
     third.reset();
 

@@ -29,7 +29,7 @@ TEST_P(BusyDetectorWayland, AFullScreenWindowOfAnotherProgramHoldsAndASmallOneDo
     QDBusConnection bus(QString{});
     if (GetParam() == Kind::kwin) {
         bus = QDBusConnection::connectToBus(QString::fromStdString(compositor.busAddress()), "busy-kwin");
-        ASSERT_TRUE(waitFor([&] { return bus.interface()->isServiceRegistered("org.kde.KWin").value(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return bus.interface()->isServiceRegistered("org.kde.KWin").value(); }));
         p.windows = std::make_unique<KWinWindowSystem>(bus);
     } else {
         p.windows = std::make_unique<ForeignToplevelWindowSystem>("app.vorelo.Vorelo", ::getpid(),

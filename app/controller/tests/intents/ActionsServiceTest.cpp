@@ -174,8 +174,12 @@ TEST_F(ActionsOnBus, AServiceGoingAwayAnswersItsWaitingCallsAsCancelled)
     auto message = QDBusMessage::createMethodCall(appId, actionsbus::objectPath(appId), actionsbus::interfaceName(appId),
                                                   QLatin1String(actionsbus::resume));
     QDBusPendingCall pending = client.asyncCall(message, 10000);
-    waitFor([] { return false; }, 150); // the call is waiting
-    ASSERT_FALSE(pending.isFinished());
+    // The bus delivers one sender's messages in order: once a later call is answered, the service
+    // holds the first, however slow the bus daemon is today.
+    QDBusPendingCall later = client.asyncCall(QDBusMessage::createMethodCall(
+        appId, actionsbus::objectPath(appId), QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
+    ASSERT_TRUE(waitFor([&] { return later.isFinished(); }));
+    ASSERT_FALSE(pending.isFinished()) << "the call is waiting";
     service.reset();
     ASSERT_TRUE(waitFor([&] { return pending.isFinished(); }));
     EXPECT_EQ(pending.reply().errorName(), actionsbus::cancelledError(appId));

@@ -38,7 +38,7 @@ TEST_P(WaylandOverlays, OneOverlayPerOutputAtItsSize)
     Subprocess probe({VORELO_OVERLAY_PROBE}, env);
 
     std::vector<Overlay> overlays;
-    while (auto line = probe.readLine(std::chrono::seconds(20))) {
+    while (auto line = probe.readLine()) {
         if (*line == "ready")
             break;
         std::istringstream in(*line);
