@@ -1,5 +1,7 @@
 #include "updatebanner/UpdateBanner.hpp"
 
+#include "platform/accessibility/Accessibility.hpp"
+
 #include "platform/badge/LauncherBadge.hpp"
 #include "platform/bundleinfo/BundleInfo.hpp"
 #include "updatebanner/UpdateBannerHost.hpp"
@@ -118,8 +120,7 @@ void UpdateBanner::announce(const QString &text)
     }
     // No window may ever carry the bar (none is open, or none is large enough): the update waits
     // all the same, so it is told now, by the application itself.
-    QAccessibleEvent event(QCoreApplication::instance(), QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
+    accessibility::announce(QCoreApplication::instance(), text);
     emit announced(QCoreApplication::instance(), text);
 }
 
