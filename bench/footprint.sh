@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Idle footprint of the installed `vorelo`: started under Xvfb with an XEmbed tray host (trayer),
-# private session and system buses and a temporary home, left alone for WARMUP seconds, then
-# sampled for SAMPLE seconds. Prints RSS and PSS (smaps_rollup), CPU seconds per idle hour, voluntary
-# context switches per minute (summed over its threads) and the bytes it wrote to disk.
-#   bench/footprint.sh [path/to/vorelo]      (default: build the Release tree and install it to a temp prefix)
+# Idle footprint of `vorelo` and `vorelo-widget`, measured in one run beside the floor: a bare Qt tray
+# program of our own (bench/floor) that draws a number in its icon every second. All three start
+# under one Xvfb with an XEmbed tray host (trayer), private session and system buses and a temporary
+# home, each through its own xtrace so that its X requests are counted; they are left alone for
+# WARMUP seconds, then sampled for SAMPLE seconds. Printed for each: RSS and PSS (smaps_rollup),
+# CPU seconds per idle hour, voluntary context switches (wake-ups) per minute for each thread and in
+# all, X requests per minute, and for vorelo the bytes it wrote to disk.
+#   bench/footprint.sh [folder]   the folder holds vorelo, vorelo-widget and bare_tray (default: build
+#                                 the Release tree, install it to a temporary prefix)
 # WARMUP (default 10) and SAMPLE (default 120) override the times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,29 +24,39 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in Xvfb dbus-daemon trayer; do
+for tool in Xvfb dbus-daemon trayer xtrace; do
   command -v "$tool" >/dev/null || { echo "footprint: $tool is missing (./dev test installs it)" >&2; exit 1; }
 done
 
-bin=${1:-}
-if [ -z "$bin" ]; then
-  cmake -S . -B build-footprint -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORELO_BUILD_TESTS=OFF -DVORELO_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-footprint >/dev/null
+bins=${1:-}
+if [ -z "$bins" ]; then
+  cmake -S . -B build-footprint -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORELO_BUILD_TESTS=OFF -DVORELO_BUILD_BENCH=ON >/dev/null
+  cmake --build build-footprint --target vorelo vorelo-widget bare_tray >/dev/null
   cmake --install build-footprint --prefix "$work/prefix" >/dev/null
-  bin=$work/prefix/bin/vorelo
+  cp build-footprint/bench/floor/bare_tray "$work/prefix/bin/"
+  bins=$work/prefix/bin
 fi
+for p in vorelo vorelo-widget bare_tray; do
+  [ -x "$bins/$p" ] || { echo "footprint: no $bins/$p" >&2; exit 1; }
+done
 
 wait_file() { # path: waits until it holds a line
   local i
   for ((i = 0; i < 100; i++)); do [ -s "$1" ] && return 0; sleep 0.1; done
   echo "footprint: nothing in $1" >&2; exit 1
 }
+wait_socket() { # path
+  local i
+  for ((i = 0; i < 100; i++)); do [ -S "$1" ] && return 0; sleep 0.1; done
+  echo "footprint: no socket $1" >&2; exit 1
+}
 
 # A private X server.
 Xvfb -displayfd 7 -screen 0 1920x1080x24 -nolisten tcp -noreset 7>"$work/display" 2>/dev/null &
 pids+=("$!")
 wait_file "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
+real=$(head -n1 "$work/display")
+export DISPLAY=":$real"
 
 # Private buses: nothing of the real session answers, and the system bus is empty.
 bus() { # session|system
@@ -73,40 +87,70 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/ho
 mkdir -p "$XDG_CONFIG_HOME/vorelo" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 printf '{\n  "onboarded": {\n    "bool": true\n  }\n}\n' >"$XDG_CONFIG_HOME/vorelo/defaults.json"
 
-"$bin" >"$work/vorelo.log" 2>&1 &
-app=$!
-pids+=("$app")
+# Each program on a display of its own, which xtrace relays to the real one and logs.
+names=(bare_tray vorelo vorelo-widget)
+declare -A pid fake
+free_display() { local n=$((real + 1)); while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done; echo "$n"; }
+for name in "${names[@]}"; do
+  n=$(free_display)
+  xtrace -n -k -d ":$real" -D ":$n" -o "$work/$name.xtrace" >/dev/null 2>&1 &
+  pids+=("$!")
+  wait_socket "/tmp/.X11-unix/X$n"
+  fake[$name]=$n
+  DISPLAY=":$n" "$bins/$name" >"$work/$name.log" 2>&1 &
+  pid[$name]=$!
+  pids+=("$!")
+  # The widget reads what vorelo publishes: vorelo first.
+  if [ "$name" = vorelo ]; then sleep 1; fi
+done
 sleep "$warmup"
-kill -0 "$app" 2>/dev/null || { echo "footprint: vorelo exited early" >&2; cat "$work/vorelo.log" >&2; exit 1; }
+for name in "${names[@]}"; do
+  kill -0 "${pid[$name]}" 2>/dev/null || { echo "footprint: $name exited early" >&2; cat "$work/$name.log" >&2; exit 1; }
+done
 
-cpu_ticks() { # utime + stime of the whole process (all threads), in clock ticks
-  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$app/stat"
+cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; } # utime + stime, all threads
+threads() { # pid: "tid name voluntary-switches" per thread
+  local t
+  for t in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "${t##*/}" "$(tr ' ' '_' <"$t/comm")" "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status")"
+  done 2>/dev/null
 }
-switches() { # voluntary context switches over its threads
-  cat /proc/"$app"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'
-}
-written() { awk '/^write_bytes/ { print $2 }' "/proc/$app/io"; }
+requests() { grep -c '^[0-9]*:<:[0-9a-f]*:' "$work/$1.xtrace" || true; }
+written() { awk '/^write_bytes/ { print $2 }' "/proc/$1/io"; }
 files_state() { find "$HOME" -type f -printf '%p %s %T@\n' | sort; }
 
 hz=$(getconf CLK_TCK)
-cpu0=$(cpu_ticks); sw0=$(switches); wr0=$(written); files0=$(files_state)
-peak_rss=0; peak_pss=0
-for ((i = 0; i < sample; i++)); do
-  sleep 1
-  read -r rss pss < <(awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { print r, p }' "/proc/$app/smaps_rollup")
-  ((rss > peak_rss)) && peak_rss=$rss
-  ((pss > peak_pss)) && peak_pss=$pss
+declare -A cpu0 req0 wr0 rss pss
+for name in "${names[@]}"; do
+  p=${pid[$name]}
+  cpu0[$name]=$(cpu_ticks "$p"); req0[$name]=$(requests "$name"); wr0[$name]=$(written "$p")
+  threads "$p" >"$work/$name.threads0"
 done
-cpu1=$(cpu_ticks); sw1=$(switches); wr1=$(written); files1=$(files_state)
+files0=$(files_state)
+sleep "$sample"
+for name in "${names[@]}"; do
+  p=${pid[$name]}
+  read -r rss[$name] pss[$name] < <(awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { print r, p }' "/proc/$p/smaps_rollup")
+  threads "$p" >"$work/$name.threads1"
+done
+files1=$(files_state)
 
-awk -v rss="$rss" -v pss="$pss" -v prss="$peak_rss" -v ppss="$peak_pss" -v c0="$cpu0" -v c1="$cpu1" -v hz="$hz" \
-    -v s0="$sw0" -v s1="$sw1" -v w0="$wr0" -v w1="$wr1" -v t="$sample" 'BEGIN {
-  printf "RSS            %7.1f MiB (peak %.1f)\n", rss / 1024, prss / 1024
-  printf "PSS            %7.1f MiB (peak %.1f)   target <= 35 MiB\n", pss / 1024, ppss / 1024
-  printf "CPU            %7.2f s per idle hour       target <= 2 s\n", (c1 - c0) / hz * 3600 / t
-  printf "ctx switches   %7.0f voluntary per minute  target <= 200\n", (s1 - s0) * 60 / t
-  printf "disk writes    %7d bytes in %d s          target 0\n", w1 - w0, t
-}'
+printf '%-14s %8s %8s %9s %12s %10s\n' program "RSS MiB" "PSS MiB" "CPU s/h" "wake-ups/min" "X req/min"
+for name in "${names[@]}"; do
+  p=${pid[$name]}
+  cpu=$(awk -v a="${cpu0[$name]}" -v b="$(cpu_ticks "$p")" -v hz="$hz" -v t="$sample" 'BEGIN { printf "%.2f", (b - a) / hz * 3600 / t }')
+  wake=$(awk -v t="$sample" 'NR == FNR { s[$1] = $3; next } { w += $3 - s[$1] } END { printf "%.0f", w * 60 / t }' \
+    "$work/$name.threads0" "$work/$name.threads1")
+  req=$(awk -v a="${req0[$name]}" -v b="$(requests "$name")" -v t="$sample" 'BEGIN { printf "%.1f", (b - a) * 60 / t }')
+  awk -v n="$name" -v r="${rss[$name]}" -v p="${pss[$name]}" -v c="$cpu" -v w="$wake" -v x="$req" \
+    'BEGIN { printf "%-14s %8.1f %8.1f %9s %12s %10s\n", n, r / 1024, p / 1024, c, w, x }'
+  awk -v t="$sample" 'NR == FNR { s[$1] = $3; next } { printf "  %-18s %6.0f\n", $2, ($3 - s[$1]) * 60 / t }' \
+    "$work/$name.threads0" "$work/$name.threads1"
+done
+echo "vorelo wrote $(( $(written "${pid[vorelo]}") - ${wr0[vorelo]} )) bytes in ${sample} s"
+awk -v v="${rss[vorelo]}" -v f="${rss[bare_tray]}" 'BEGIN { printf "vorelo RSS / bare tray RSS: %.2f\n", v / f }'
+echo "targets: vorelo <= 70 wake-ups/min, 0 X req/min, <= 0.4 CPU s/h, 0 bytes written, RSS <= 1.3 x bare tray;"
+echo "         vorelo-widget <= 70 wake-ups/min, <= 1 CPU s/h"
 if [ "$files0" != "$files1" ]; then
   echo "files changed while idle:"; diff <(echo "$files0") <(echo "$files1") || true
 fi

@@ -2,6 +2,7 @@
 
 #include "app/controller/BreakWindows.hpp"
 #include "app/controller/BusyDetector.hpp"
+#include "app/controller/IdleSampler.hpp"
 #include "app/controller/NotificationHandler.hpp"
 #include "platform/bundleinfo/BundleInfo.hpp"
 #include "platform/clock/Clock.hpp"
@@ -88,6 +89,7 @@ ReminderModel::ReminderModel(Services services, QObject *parent)
     notifications_ = std::make_unique<NotificationHandler>(*services_.notificationCenter);
     busy_ = services_.busy ? std::move(services_.busy) : std::make_unique<BusyDetector>();
     windows_ = std::move(services_.windows);
+    idle_ = std::make_unique<IdleSampler>(*services_.idle);
     unsavedTicks_ = 0;
     lastSnapshot_.reset();
 
@@ -123,6 +125,8 @@ ReminderModel::ReminderModel(Services services, QObject *parent)
     }
 
     watchSaves(*standard_);
+    // Another process's copy may differ from ours: the next save writes ours again.
+    connect(standard_, &Defaults::changedExternally, this, [this] { savedStatsWrites_.reset(); });
     sharedModel() = this;
     notifications_->model = this;
     notifications_->registerCategories();
@@ -228,7 +232,17 @@ void ReminderModel::observeSystemEvents()
 void ReminderModel::saveStats()
 {
     unsavedTicks_ = 0;
+    // What is stored already holds these statistics: encoding them again would change nothing.
+    if (savedStatsWrites_ == statsWrites_)
+        return;
     standard_->set(statsKey, QByteArray::fromStdString(stats_.toJson()));
+    savedStatsWrites_ = statsWrites_;
+}
+
+void ReminderModel::engineWasChanged()
+{
+    ++engineVersion_;
+    emit engineChanged();
 }
 
 void ReminderModel::wentAway()

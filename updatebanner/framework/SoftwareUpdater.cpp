@@ -98,7 +98,8 @@ struct SoftwareUpdater::Private {
     {
         SecureFetch::Rules r;
         r.origin = *env.feedURL;
-        r.tls = env.tls;
+        if (env.tls)
+            r.tls = *env.tls;
         r.totalTimeoutMs = totalTimeoutMs;
         return r;
     }

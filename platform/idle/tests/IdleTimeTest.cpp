@@ -5,6 +5,7 @@
 #include "tests/support/VirtualDisplay.hpp"
 #include "tests/support/WaitFor.hpp"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QThread>
 #include <atomic>
@@ -31,11 +32,41 @@ TEST(XcbIdleTime, CountsFromTheLastSyntheticInput)
     EXPECT_GE(after, 0);
 }
 
+TEST(XcbIdleTime, AnnouncesTheFirstInputAfterAWatchedReading)
+{
+    if (!VirtualDisplay::available() || !haveProgram("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    VirtualDisplay display;
+    XcbIdleTime idle(QByteArray::fromStdString(display.name()));
+    ASSERT_TRUE(idle.isAvailable());
+    const auto input = [&](int x) {
+        Subprocess move({"xdotool", "mousemove", std::to_string(x), "60"}, {"DISPLAY=" + display.name()});
+        EXPECT_EQ(move.stop(0), 0);
+    };
+
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= 0.5; }, 10000));
+    int returns = 0;
+    ASSERT_TRUE(idle.watchForInput(idle.secondsSinceLastInput(), [&] { ++returns; }));
+    input(40);
+    ASSERT_TRUE(waitFor([&] { return returns == 1; }, 10000)) << "the alarm came through the event loop";
+    input(80);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(returns, 1) << "one notice per watch";
+
+    // Input between the reading and the watch: the notice comes at once.
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= 0.5; }, 10000));
+    const double reading = idle.secondsSinceLastInput();
+    input(120);
+    ASSERT_TRUE(idle.watchForInput(reading, [&] { ++returns; }));
+    EXPECT_TRUE(waitFor([&] { return returns == 2; }, 10000));
+}
+
 TEST(XcbIdleTime, NoDisplayMeansUnavailableAndZero)
 {
     XcbIdleTime idle(":9999");
     EXPECT_FALSE(idle.isAvailable());
     EXPECT_EQ(idle.secondsSinceLastInput(), 0);
+    EXPECT_FALSE(idle.watchForInput(400, [] {}));
 }
 
 // GNOME's idle monitor on its own thread, so that the adapter's blocking call can be answered.

@@ -177,6 +177,19 @@ TEST_F(ModelTick, AnIdleBreakCountsABreakAndClosesWhatWasOpen)
     EXPECT_EQ(windows->log, (QStringList{"closeOverlays", "closePrompt", "closeEyePanel"}));
 }
 
+TEST_F(ModelTick, IdleTimeIsReadOnlyOnceItCouldHaveReachedTheThreshold)
+{
+    make();
+    idle->seconds = 40;
+    runFor(1);
+    EXPECT_EQ(idle->queries, 1);
+    // Read at 40 s of a 5-minute threshold: nothing can change for 260 s.
+    runFor(5 * 60 - 40 - 1);
+    EXPECT_EQ(idle->queries, 1);
+    runFor(1);
+    EXPECT_EQ(idle->queries, 2);
+}
+
 TEST_F(ModelTick, AnEyeBreakPromptOpensTheEyePanelAndItsOutcomeIsCounted)
 {
     make();
