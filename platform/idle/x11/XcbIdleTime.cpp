@@ -64,13 +64,23 @@ void XcbIdleTime::findIdleCounter()
         xcb_sync_list_system_counters_reply(connection_, xcb_sync_list_system_counters(connection_), nullptr));
     if (!counters)
         return;
-    for (auto it = xcb_sync_list_system_counters_counters_iterator(counters.get()); it.rem;
-         xcb_sync_systemcounter_next(&it)) {
-        const int length = xcb_sync_systemcounter_name_length(it.data);
-        if (length == 8 && std::memcmp(xcb_sync_systemcounter_name(it.data), "IDLETIME", 8) == 0) {
-            idleCounter_ = it.data->counter;
+    // Read by hand: this libxcb places each counter's name two bytes off. An entry is the counter,
+    // its 64-bit resolution, the name's length and the name, padded to four bytes.
+    const auto *entry = reinterpret_cast<const std::uint8_t *>(
+        xcb_sync_list_system_counters_counters_iterator(counters.get()).data);
+    const auto *end = reinterpret_cast<const std::uint8_t *>(counters.get()) + 32 + std::size_t(counters->length) * 4;
+    for (std::uint32_t i = 0; i < counters->counters_len && entry + 14 <= end; ++i) {
+        std::uint32_t counter = 0;
+        std::uint16_t length = 0;
+        std::memcpy(&counter, entry, sizeof counter);
+        std::memcpy(&length, entry + 12, sizeof length);
+        if (entry + 14 + length > end)
+            break;
+        if (length == 8 && std::memcmp(entry + 14, "IDLETIME", 8) == 0) {
+            idleCounter_ = counter;
             break;
         }
+        entry += (14 + length + 3) & ~3u;
     }
     if (!idleCounter_)
         return;

@@ -1,6 +1,7 @@
 #include "platform/session/dpms/DpmsMonitor.hpp"
 
 #include <QSocketNotifier>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <sys/uio.h>
@@ -105,12 +106,13 @@ void DpmsMonitor::readEvents()
 
 std::optional<bool> DpmsMonitor::asleepFromEvent(const void *event, std::uint8_t dpmsOpcode)
 {
-    const auto *generic = static_cast<const xcb_ge_generic_event_t *>(event);
-    if ((generic->response_type & 0x7f) != XCB_GE_GENERIC || generic->extension != dpmsOpcode
-        || generic->event_type != infoNotify)
+    // Read byte by byte: the event may come from anywhere in a buffer.
+    const auto *bytes = static_cast<const std::uint8_t *>(event);
+    std::uint16_t type = 0;
+    std::memcpy(&type, bytes + offsetof(xcb_ge_generic_event_t, event_type), sizeof type);
+    if ((bytes[0] & 0x7f) != XCB_GE_GENERIC || bytes[1] != dpmsOpcode || type != infoNotify)
         return std::nullopt;
     // After the event type: 2 bytes of padding, the time stamp, the power level and the enabled flag.
-    const auto *bytes = static_cast<const std::uint8_t *>(event);
     std::uint16_t level = 0;
     std::memcpy(&level, bytes + 16, sizeof level);
     const bool enabled = bytes[18] != 0;

@@ -153,7 +153,7 @@ TEST_P(IdleSamplerEquivalence, EveryTickReachesTheSameAnswerAsAReadingEverySecon
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, IdleSamplerEquivalence, ::testing::Bool(),
-                         [](const auto &info) { return std::string(info.param ? "Announcing" : "ReadOnly"); });
+                         [](const auto &testCase) { return std::string(testCase.param ? "Announcing" : "ReadOnly"); });
 
 TEST(IdleSampler, AClockSetBackReadsAgain)
 {
