@@ -111,11 +111,17 @@ ReminderModel::ReminderModel(Services services, QObject *parent)
     std::optional<tamble::Stats> decodedStats;
     if (storedStats)
         decodedStats = tamble::Stats::fromJson(storedStats->toStdString());
+    const bool statsStored = decodedStats.has_value() || !standard_->value(statsKey);
     if (decodedStats)
         stats_ = std::move(*decodedStats);
     else if (standard_->value(statsKey))
         keepDamaged(statsKey);
+    const std::size_t loadedDays = stats_.days.size();
     stats_.prune(statsKeptDays, start, *calendar_);
+    // The stored copy already holds these statistics (absent ones are empty ones): saves write
+    // only once they change.
+    if (statsStored && stats_.days.size() == loadedDays)
+        savedStatsWrites_ = statsWrites_;
 
     if (standard_->boolValue(pauseIndefiniteKey).value_or(false)) {
         engine_.pause(std::nullopt, start);

@@ -98,8 +98,7 @@ struct SoftwareUpdater::Private {
     {
         SecureFetch::Rules r;
         r.origin = *env.feedURL;
-        if (env.tls)
-            r.tls = *env.tls;
+        r.tls = env.tls;
         r.totalTimeoutMs = totalTimeoutMs;
         return r;
     }

@@ -55,10 +55,8 @@ UpdaterEnvironment UpdaterEnvironment::forThisProgram()
     else if (!feed.isEmpty())
         env.feedURL = QUrl(feed);
     QFile authority(qEnvironmentVariable("VORELO_TEST_UPDATE_CA"));
-    if (authority.open(QIODevice::ReadOnly)) {
-        env.tls = QSslConfiguration::defaultConfiguration();
-        env.tls->addCaCertificates(QSslCertificate::fromData(authority.readAll()));
-    }
+    if (authority.open(QIODevice::ReadOnly))
+        env.tls.addCaCertificates(QSslCertificate::fromData(authority.readAll()));
     bool ok = false;
     const int delay = qEnvironmentVariableIntValue("VORELO_TEST_UPDATE_DELAY_MS", &ok);
     if (ok)

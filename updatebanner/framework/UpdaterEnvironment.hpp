@@ -19,8 +19,7 @@ namespace vorelo::updates {
 struct UpdaterEnvironment {
     std::optional<QUrl> feedURL;    // none: updates are off for this build
     QByteArray publicKey;           // the raw 32-byte Ed25519 key releases are signed with
-    // None: the system's, taken at the first request (making it loads the TLS libraries).
-    std::optional<QSslConfiguration> tls;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     Defaults *defaults = nullptr;   // the standard suite: permission, last check, skipped version
     const Clock *clock = nullptr;   // the wall clock of the daily schedule
     QString executablePath;         // the running program, links resolved

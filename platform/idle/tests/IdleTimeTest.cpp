@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -75,8 +76,12 @@ class FakeIdleMonitor : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.gnome.Mutter.IdleMonitor")
 public:
     std::atomic<quint64> idleMs{0};
+    std::atomic<uint> lastWatch{0};
+    std::atomic<uint> removed{0};
 public slots:
     quint64 GetIdletime() { return idleMs; }
+    uint AddUserActiveWatch() { return ++lastWatch; }
+    void RemoveWatch(uint id) { removed = id; }
 };
 
 TEST(MutterIdleTime, ReadsTheMonitorAndFallsBackToZero)
@@ -86,6 +91,7 @@ TEST(MutterIdleTime, ReadsTheMonitorAndFallsBackToZero)
     MutterIdleTime idle(client);
     EXPECT_FALSE(idle.isAvailable());
     EXPECT_EQ(idle.secondsSinceLastInput(), 0);
+    EXPECT_FALSE(idle.watchForInput(400, [] {}));
 
     QThread thread;
     thread.start();
@@ -98,6 +104,30 @@ TEST(MutterIdleTime, ReadsTheMonitorAndFallsBackToZero)
 
     EXPECT_TRUE(idle.isAvailable());
     EXPECT_DOUBLE_EQ(idle.secondsSinceLastInput(), 4.25);
+
+    // The user-active watch: only its own id counts.
+    const auto fire = [&](uint id) {
+        auto fired = QDBusMessage::createSignal("/org/gnome/Mutter/IdleMonitor/Core", "org.gnome.Mutter.IdleMonitor",
+                                                "WatchFired");
+        fired << id;
+        server.send(fired);
+    };
+    int returns = 0;
+    ASSERT_TRUE(idle.watchForInput(4.25, [&] { ++returns; }));
+    const uint first = monitor.lastWatch;
+    fire(first + 7);
+    fire(first);
+    EXPECT_TRUE(waitFor([&] { return returns == 1; }, 10000));
+    ASSERT_TRUE(idle.watchForInput(4.25, [&] { returns += 10; }));
+    fire(first); // the watch that fired already
+    fire(first + 1);
+    EXPECT_TRUE(waitFor([&] { return returns >= 11; }, 10000));
+    EXPECT_EQ(returns, 11);
+    // Input between the reading and the watch: noticed at once, and the watch is dropped.
+    monitor.idleMs = 300;
+    ASSERT_TRUE(idle.watchForInput(4.25, [&] { returns += 100; }));
+    EXPECT_EQ(returns, 111);
+    EXPECT_TRUE(waitFor([&] { return monitor.removed == first + 2; }, 10000));
 
     server.unregisterObject("/org/gnome/Mutter/IdleMonitor/Core");
     QDBusConnection::disconnectFromBus("idle-server");

@@ -81,7 +81,7 @@ TEST(WaylandIdleTime, NoCompositorMeansUnavailableAndZero)
 }
 
 // GNOME: Mutter's idle monitor, driven through Mutter's remote-desktop interface.
-TEST(MutterIdleTime, RealMutterCountsIdleAndRemoteDesktopInputResetsIt)
+TEST(MutterIdleTime, RealMutterCountsIdleAndRemoteDesktopInputResetsItAndIsAnnounced)
 {
     HeadlessCompositor mutter(Kind::mutter);
     if (!mutter.started())
@@ -90,6 +90,9 @@ TEST(MutterIdleTime, RealMutterCountsIdleAndRemoteDesktopInputResetsIt)
     MutterIdleTime idle(bus, 2000);
     ASSERT_TRUE(waitFor([&] { return idle.isAvailable(); }, 10000)) << mutter.log();
     ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= 1; }, 10000));
+    int returns = 0;
+    ASSERT_TRUE(idle.watchForInput(idle.secondsSinceLastInput(), [&] { ++returns; }));
+    EXPECT_EQ(returns, 0) << "no input since the reading";
 
     const QDBusReply<QDBusObjectPath> session = bus.call(QDBusMessage::createMethodCall(
         "org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop",
@@ -105,6 +108,7 @@ TEST(MutterIdleTime, RealMutterCountsIdleAndRemoteDesktopInputResetsIt)
     const QDBusMessage moved = bus.call(move);
     ASSERT_NE(moved.type(), QDBusMessage::ErrorMessage) << moved.errorMessage().toStdString();
     EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() < 1; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return returns == 1; }, 5000)) << "the user-active watch fired";
     bus.call(QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", path, iface, "Stop"));
     QDBusConnection::disconnectFromBus("mutter-idle");
 }
