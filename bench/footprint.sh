@@ -4,27 +4,37 @@
 # under one Xvfb with an XEmbed tray host (trayer), private session and system buses and a temporary
 # home, each through its own xtrace so that its X requests are counted; they are left alone for
 # WARMUP seconds, then sampled for SAMPLE seconds. Printed for each: RSS and PSS (smaps_rollup),
-# CPU seconds per idle hour, voluntary context switches (wake-ups) per minute for each thread and in
-# all, X requests per minute, and for vorelo the bytes it wrote to disk.
+# CPU seconds per idle hour (time on CPU from schedstat, all threads), voluntary context switches
+# (wake-ups) per minute for each thread and in all, X requests per minute (in all and by request),
+# and for vorelo the bytes it wrote to disk.
 #   bench/footprint.sh [folder]   the folder holds vorelo, vorelo-widget and bare_tray (default: build
 #                                 the Release tree, install it to a temporary prefix)
 # WARMUP (default 10) and SAMPLE (default 120) override the times.
+# CPU time grows with the machine's load; CALLGRIND=1 runs each program under valgrind's callgrind
+# (instrumented only while sampled; WARMUP defaults to 40) and adds the instructions it ran per idle
+# second, a figure the load does not move. Its other figures are then those of a program under
+# valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-warmup=${WARMUP:-10}
+callgrind=${CALLGRIND:-0}
+[ "$callgrind" = 1 ] && warmup=${WARMUP:-40} || warmup=${WARMUP:-10}
 sample=${SAMPLE:-120}
 work=$(mktemp -d /tmp/vorelo-footprint.XXXXXX)
 pids=()
+locks=()
 cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  rm -f "${locks[@]}"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-for tool in Xvfb dbus-daemon trayer xtrace; do
+tools=(Xvfb dbus-daemon trayer xtrace)
+[ "$callgrind" = 1 ] && tools+=(valgrind callgrind_control)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "footprint: $tool is missing (./dev test installs it)" >&2; exit 1; }
 done
 
@@ -90,14 +100,20 @@ printf '{\n  "onboarded": {\n    "bool": true\n  }\n}\n' >"$XDG_CONFIG_HOME/vore
 # Each program on a display of its own, which xtrace relays to the real one and logs.
 names=(bare_tray vorelo vorelo-widget)
 declare -A pid fake
-free_display() { local n=$((real + 1)); while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done; echo "$n"; }
+# Far above the numbers X servers pick for themselves, and locked as they lock theirs: an X server
+# started meanwhile (by tests running beside) must not take a display over from xtrace.
+free_display() { local n=$((real + 100)); while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done; echo "$n"; }
 for name in "${names[@]}"; do
   n=$(free_display)
   xtrace -n -k -d ":$real" -D ":$n" -o "$work/$name.xtrace" >/dev/null 2>&1 &
   pids+=("$!")
+  printf '%10d\n' "$!" >"/tmp/.X$n-lock"
+  locks+=("/tmp/.X$n-lock")
   wait_socket "/tmp/.X11-unix/X$n"
   fake[$name]=$n
-  DISPLAY=":$n" "$bins/$name" >"$work/$name.log" 2>&1 &
+  wrap=()
+  [ "$callgrind" = 1 ] && wrap=(valgrind -q --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/$name.callgrind")
+  DISPLAY=":$n" "${wrap[@]}" "$bins/$name" >"$work/$name.log" 2>&1 &
   pid[$name]=$!
   pids+=("$!")
   # The widget reads what vorelo publishes: vorelo first.
@@ -108,44 +124,62 @@ for name in "${names[@]}"; do
   kill -0 "${pid[$name]}" 2>/dev/null || { echo "footprint: $name exited early" >&2; cat "$work/$name.log" >&2; exit 1; }
 done
 
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; } # utime + stime, all threads
-threads() { # pid: "tid name voluntary-switches" per thread
+threads() { # pid: "tid name voluntary-switches nanoseconds-on-cpu" per thread
   local t
   for t in /proc/"$1"/task/*; do
-    printf '%s %s %s\n' "${t##*/}" "$(tr ' ' '_' <"$t/comm")" "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status")"
+    printf '%s %s %s %s\n' "${t##*/}" "$(tr ' ' '_' <"$t/comm")" \
+      "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status")" "$(cut -d' ' -f1 "$t/schedstat")"
   done 2>/dev/null
 }
-requests() { grep -c '^[0-9]*:<:[0-9a-f]*:' "$work/$1.xtrace" || true; }
+requests() { grep -ac '^[0-9]*:<:[0-9a-f]*:' "$work/$1.xtrace" || true; }
+request_names() { # name, counts before and after the sample: the sample's requests by name, per minute
+  grep -a '^[0-9]*:<:[0-9a-f]*:' "$work/$1.xtrace" | tail -n "+$(($2 + 1))" | head -n "$(($3 - $2))" |
+    sed -E 's/^[0-9]+:<:[0-9a-f]+: *[0-9]+: //; s/^(([A-Z-]+-)?Request\([0-9,]+\): [A-Za-z]+).*/\1/' | sort | uniq -c |
+    sort -rn | awk -v t="$sample" '{ n = $1; $1 = ""; printf "    %-40s %6.1f\n", substr($0, 2), n * 60 / t }'
+}
+instructions() { # name: instructions of the one dump callgrind wrote
+  awk '/^summary:/ { print $2 }' "$work/$1.callgrind.1" 2>/dev/null || echo 0
+}
 written() { awk '/^write_bytes/ { print $2 }' "/proc/$1/io"; }
 files_state() { find "$HOME" -type f -printf '%p %s %T@\n' | sort; }
 
-hz=$(getconf CLK_TCK)
-declare -A cpu0 req0 wr0 rss pss
+declare -A req0 req1 wr0 rss pss
 for name in "${names[@]}"; do
   p=${pid[$name]}
-  cpu0[$name]=$(cpu_ticks "$p"); req0[$name]=$(requests "$name"); wr0[$name]=$(written "$p")
+  [ "$callgrind" = 1 ] && callgrind_control -i on "$p" >/dev/null 2>&1
+  req0[$name]=$(requests "$name"); wr0[$name]=$(written "$p")
   threads "$p" >"$work/$name.threads0"
 done
 files0=$(files_state)
 sleep "$sample"
 for name in "${names[@]}"; do
   p=${pid[$name]}
-  read -r rss[$name] pss[$name] < <(awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { print r, p }' "/proc/$p/smaps_rollup")
   threads "$p" >"$work/$name.threads1"
+  req1[$name]=$(requests "$name")
+  read -r rss[$name] pss[$name] < <(awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { print r, p }' "/proc/$p/smaps_rollup")
+  [ "$callgrind" = 1 ] && callgrind_control -d "$p" >/dev/null 2>&1
 done
 files1=$(files_state)
 
-printf '%-14s %8s %8s %9s %12s %10s\n' program "RSS MiB" "PSS MiB" "CPU s/h" "wake-ups/min" "X req/min"
+# Threads met in both readings count their difference, new ones all they have.
+per_thread='NR == FNR { w[$1] = $3; c[$1] = $4; next } { dw = $3 - w[$1]; dc = $4 - c[$1] }'
+printf '%-14s %8s %8s %9s %12s %10s' program "RSS MiB" "PSS MiB" "CPU s/h" "wake-ups/min" "X req/min"
+[ "$callgrind" = 1 ] && printf ' %14s' "instr/s"
+printf '\n'
 for name in "${names[@]}"; do
-  p=${pid[$name]}
-  cpu=$(awk -v a="${cpu0[$name]}" -v b="$(cpu_ticks "$p")" -v hz="$hz" -v t="$sample" 'BEGIN { printf "%.2f", (b - a) / hz * 3600 / t }')
-  wake=$(awk -v t="$sample" 'NR == FNR { s[$1] = $3; next } { w += $3 - s[$1] } END { printf "%.0f", w * 60 / t }' \
+  read -r cpu wake < <(awk -v t="$sample" "$per_thread"' { sc += dc; sw += dw } END { printf "%.2f %.0f\n", sc / 1e9 * 3600 / t, sw * 60 / t }' \
     "$work/$name.threads0" "$work/$name.threads1")
-  req=$(awk -v a="${req0[$name]}" -v b="$(requests "$name")" -v t="$sample" 'BEGIN { printf "%.1f", (b - a) * 60 / t }')
-  awk -v n="$name" -v r="${rss[$name]}" -v p="${pss[$name]}" -v c="$cpu" -v w="$wake" -v x="$req" \
-    'BEGIN { printf "%-14s %8.1f %8.1f %9s %12s %10s\n", n, r / 1024, p / 1024, c, w, x }'
-  awk -v t="$sample" 'NR == FNR { s[$1] = $3; next } { printf "  %-18s %6.0f\n", $2, ($3 - s[$1]) * 60 / t }' \
+  req=$(awk -v a="${req0[$name]}" -v b="${req1[$name]}" -v t="$sample" 'BEGIN { printf "%.1f", (b - a) * 60 / t }')
+  printf '%-14s %8.1f %8.1f %9s %12s %10s' "$name" "$(awk -v r="${rss[$name]}" 'BEGIN { print r / 1024 }')" \
+    "$(awk -v p="${pss[$name]}" 'BEGIN { print p / 1024 }')" "$cpu" "$wake" "$req"
+  if [ "$callgrind" = 1 ]; then
+    sleep 1 # the dump is written by the program's own thread
+    awk -v i="$(instructions "$name")" -v t="$sample" 'BEGIN { printf " %14.0f", i / t }'
+  fi
+  printf '\n'
+  awk -v t="$sample" "$per_thread"' { printf "  %-18s %6.0f wake-ups/min %7.3f CPU s/h\n", $2, dw * 60 / t, dc / 1e9 * 3600 / t }' \
     "$work/$name.threads0" "$work/$name.threads1"
+  request_names "$name" "${req0[$name]}" "${req1[$name]}"
 done
 echo "vorelo wrote $(( $(written "${pid[vorelo]}") - ${wr0[vorelo]} )) bytes in ${sample} s"
 awk -v v="${rss[vorelo]}" -v f="${rss[bare_tray]}" 'BEGIN { printf "vorelo RSS / bare tray RSS: %.2f\n", v / f }'

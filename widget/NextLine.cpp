@@ -41,7 +41,7 @@ NextLine::NextLine(const tamble::WidgetSnapshot &snap, const Clock &clock, QWidg
             countdown->setPalette(opaque);
             countdown->setAutoFillBackground(true);
             column->addWidget(caption);
-            column->addWidget(countdown);
+            column->addWidget(countdown, 0, Qt::AlignLeading); // it is as wide as its text
         } else {
             auto *due = new QLabel(text("Break due"), this);
             due->setObjectName(QStringLiteral("breakDue"));
