@@ -11,14 +11,14 @@
 #                                 the Release tree, install it to a temporary prefix)
 # WARMUP (default 10) and SAMPLE (default 120) override the times.
 # CPU time grows with the machine's load; CALLGRIND=1 runs each program under valgrind's callgrind
-# (instrumented only while sampled; WARMUP defaults to 40) and adds the instructions it ran per idle
-# second, a figure the load does not move. Its other figures are then those of a program under
-# valgrind.
+# (instrumented only while sampled) and adds the instructions it ran per idle second, a figure the
+# load does not move. Its other figures are then those of a program under valgrind. WARMUP then
+# defaults to 70, past vorelo's first new tray face, which loads the fonts of its size once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 callgrind=${CALLGRIND:-0}
-[ "$callgrind" = 1 ] && warmup=${WARMUP:-40} || warmup=${WARMUP:-10}
+[ "$callgrind" = 1 ] && warmup=${WARMUP:-70} || warmup=${WARMUP:-10}
 sample=${SAMPLE:-120}
 work=$(mktemp -d /tmp/vorelo-footprint.XXXXXX)
 pids=()
