@@ -1,48 +1,72 @@
 #!/usr/bin/env bash
-# Idle footprint of the installed `vorelo`: started under Xvfb with an XEmbed tray host (trayer),
-# private session and system buses and a temporary home, left alone for WARMUP seconds, then
-# sampled for SAMPLE seconds. Prints RSS and PSS (smaps_rollup), CPU seconds per idle hour, voluntary
-# context switches per minute (summed over its threads) and the bytes it wrote to disk.
-#   bench/footprint.sh [path/to/vorelo]      (default: build the Release tree and install it to a temp prefix)
+# Idle footprint of `vorelo` and `vorelo-widget`, measured in one run beside the floor: a bare Qt tray
+# program of our own (bench/floor) that draws a number in its icon every second. All three start
+# under one Xvfb with an XEmbed tray host (trayer), private session and system buses and a temporary
+# home, each through its own xtrace so that its X requests are counted; they are left alone for
+# WARMUP seconds, then sampled for SAMPLE seconds. Printed for each: RSS and PSS (smaps_rollup),
+# CPU seconds per idle hour (time on CPU from schedstat, all threads), voluntary context switches
+# (wake-ups) per minute for each thread and in all, X requests per minute (in all and by request),
+# and for vorelo the bytes it wrote to disk.
+#   bench/footprint.sh [folder]   the folder holds vorelo, vorelo-widget and bare_tray (default: build
+#                                 the Release tree, install it to a temporary prefix)
 # WARMUP (default 10) and SAMPLE (default 120) override the times.
+# CPU time grows with the machine's load; CALLGRIND=1 runs each program under valgrind's callgrind
+# (instrumented only while sampled) and adds the instructions it ran per idle second, a figure the
+# load does not move. Its other figures are then those of a program under valgrind. WARMUP then
+# defaults to 70, past vorelo's first new tray face, which loads the fonts of its size once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-warmup=${WARMUP:-10}
+callgrind=${CALLGRIND:-0}
+[ "$callgrind" = 1 ] && warmup=${WARMUP:-70} || warmup=${WARMUP:-10}
 sample=${SAMPLE:-120}
 work=$(mktemp -d /tmp/vorelo-footprint.XXXXXX)
 pids=()
+locks=()
 cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  rm -f "${locks[@]}"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-for tool in Xvfb dbus-daemon trayer; do
+tools=(Xvfb dbus-daemon trayer xtrace)
+[ "$callgrind" = 1 ] && tools+=(valgrind callgrind_control)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "footprint: $tool is missing (./dev test installs it)" >&2; exit 1; }
 done
 
-bin=${1:-}
-if [ -z "$bin" ]; then
-  cmake -S . -B build-footprint -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORELO_BUILD_TESTS=OFF -DVORELO_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-footprint >/dev/null
+bins=${1:-}
+if [ -z "$bins" ]; then
+  cmake -S . -B build-footprint -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORELO_BUILD_TESTS=OFF -DVORELO_BUILD_BENCH=ON >/dev/null
+  cmake --build build-footprint --target vorelo vorelo-widget bare_tray >/dev/null
   cmake --install build-footprint --prefix "$work/prefix" >/dev/null
-  bin=$work/prefix/bin/vorelo
+  cp build-footprint/bench/floor/bare_tray "$work/prefix/bin/"
+  bins=$work/prefix/bin
 fi
+for p in vorelo vorelo-widget bare_tray; do
+  [ -x "$bins/$p" ] || { echo "footprint: no $bins/$p" >&2; exit 1; }
+done
 
 wait_file() { # path: waits until it holds a line
   local i
   for ((i = 0; i < 100; i++)); do [ -s "$1" ] && return 0; sleep 0.1; done
   echo "footprint: nothing in $1" >&2; exit 1
 }
+wait_socket() { # path
+  local i
+  for ((i = 0; i < 100; i++)); do [ -S "$1" ] && return 0; sleep 0.1; done
+  echo "footprint: no socket $1" >&2; exit 1
+}
 
 # A private X server.
 Xvfb -displayfd 7 -screen 0 1920x1080x24 -nolisten tcp -noreset 7>"$work/display" 2>/dev/null &
 pids+=("$!")
 wait_file "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
+real=$(head -n1 "$work/display")
+export DISPLAY=":$real"
 
 # Private buses: nothing of the real session answers, and the system bus is empty.
 bus() { # session|system
@@ -73,40 +97,94 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/ho
 mkdir -p "$XDG_CONFIG_HOME/vorelo" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 printf '{\n  "onboarded": {\n    "bool": true\n  }\n}\n' >"$XDG_CONFIG_HOME/vorelo/defaults.json"
 
-"$bin" >"$work/vorelo.log" 2>&1 &
-app=$!
-pids+=("$app")
+# Each program on a display of its own, which xtrace relays to the real one and logs.
+names=(bare_tray vorelo vorelo-widget)
+declare -A pid fake
+# Far above the numbers X servers pick for themselves, and locked as they lock theirs: an X server
+# started meanwhile (by tests running beside) must not take a display over from xtrace.
+free_display() { local n=$((real + 100)); while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done; echo "$n"; }
+for name in "${names[@]}"; do
+  n=$(free_display)
+  xtrace -n -k -d ":$real" -D ":$n" -o "$work/$name.xtrace" >/dev/null 2>&1 &
+  pids+=("$!")
+  printf '%10d\n' "$!" >"/tmp/.X$n-lock"
+  locks+=("/tmp/.X$n-lock")
+  wait_socket "/tmp/.X11-unix/X$n"
+  fake[$name]=$n
+  wrap=()
+  [ "$callgrind" = 1 ] && wrap=(valgrind -q --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/$name.callgrind")
+  DISPLAY=":$n" "${wrap[@]}" "$bins/$name" >"$work/$name.log" 2>&1 &
+  pid[$name]=$!
+  pids+=("$!")
+  # The widget reads what vorelo publishes: vorelo first.
+  if [ "$name" = vorelo ]; then sleep 1; fi
+done
 sleep "$warmup"
-kill -0 "$app" 2>/dev/null || { echo "footprint: vorelo exited early" >&2; cat "$work/vorelo.log" >&2; exit 1; }
+for name in "${names[@]}"; do
+  kill -0 "${pid[$name]}" 2>/dev/null || { echo "footprint: $name exited early" >&2; cat "$work/$name.log" >&2; exit 1; }
+done
 
-cpu_ticks() { # utime + stime of the whole process (all threads), in clock ticks
-  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$app/stat"
+threads() { # pid: "tid name voluntary-switches nanoseconds-on-cpu" per thread
+  local t
+  for t in /proc/"$1"/task/*; do
+    printf '%s %s %s %s\n' "${t##*/}" "$(tr ' ' '_' <"$t/comm")" \
+      "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status")" "$(cut -d' ' -f1 "$t/schedstat")"
+  done 2>/dev/null
 }
-switches() { # voluntary context switches over its threads
-  cat /proc/"$app"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'
+requests() { grep -ac '^[0-9]*:<:[0-9a-f]*:' "$work/$1.xtrace" || true; }
+request_names() { # name, counts before and after the sample: the sample's requests by name, per minute
+  grep -a '^[0-9]*:<:[0-9a-f]*:' "$work/$1.xtrace" | tail -n "+$(($2 + 1))" | head -n "$(($3 - $2))" |
+    sed -E 's/^[0-9]+:<:[0-9a-f]+: *[0-9]+: //; s/^(([A-Z-]+-)?Request\([0-9,]+\): [A-Za-z]+).*/\1/' | sort | uniq -c |
+    sort -rn | awk -v t="$sample" '{ n = $1; $1 = ""; printf "    %-40s %6.1f\n", substr($0, 2), n * 60 / t }'
 }
-written() { awk '/^write_bytes/ { print $2 }' "/proc/$app/io"; }
+instructions() { # name: instructions of the one dump callgrind wrote
+  awk '/^summary:/ { print $2 }' "$work/$1.callgrind.1" 2>/dev/null || echo 0
+}
+written() { awk '/^write_bytes/ { print $2 }' "/proc/$1/io"; }
 files_state() { find "$HOME" -type f -printf '%p %s %T@\n' | sort; }
 
-hz=$(getconf CLK_TCK)
-cpu0=$(cpu_ticks); sw0=$(switches); wr0=$(written); files0=$(files_state)
-peak_rss=0; peak_pss=0
-for ((i = 0; i < sample; i++)); do
-  sleep 1
-  read -r rss pss < <(awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { print r, p }' "/proc/$app/smaps_rollup")
-  ((rss > peak_rss)) && peak_rss=$rss
-  ((pss > peak_pss)) && peak_pss=$pss
+declare -A req0 req1 wr0 rss pss
+for name in "${names[@]}"; do
+  p=${pid[$name]}
+  [ "$callgrind" = 1 ] && callgrind_control -i on "$p" >/dev/null 2>&1
+  req0[$name]=$(requests "$name"); wr0[$name]=$(written "$p")
+  threads "$p" >"$work/$name.threads0"
 done
-cpu1=$(cpu_ticks); sw1=$(switches); wr1=$(written); files1=$(files_state)
+files0=$(files_state)
+sleep "$sample"
+for name in "${names[@]}"; do
+  p=${pid[$name]}
+  threads "$p" >"$work/$name.threads1"
+  req1[$name]=$(requests "$name")
+  read -r rss[$name] pss[$name] < <(awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { print r, p }' "/proc/$p/smaps_rollup")
+  [ "$callgrind" = 1 ] && callgrind_control -d "$p" >/dev/null 2>&1
+done
+files1=$(files_state)
 
-awk -v rss="$rss" -v pss="$pss" -v prss="$peak_rss" -v ppss="$peak_pss" -v c0="$cpu0" -v c1="$cpu1" -v hz="$hz" \
-    -v s0="$sw0" -v s1="$sw1" -v w0="$wr0" -v w1="$wr1" -v t="$sample" 'BEGIN {
-  printf "RSS            %7.1f MiB (peak %.1f)\n", rss / 1024, prss / 1024
-  printf "PSS            %7.1f MiB (peak %.1f)   target <= 35 MiB\n", pss / 1024, ppss / 1024
-  printf "CPU            %7.2f s per idle hour       target <= 2 s\n", (c1 - c0) / hz * 3600 / t
-  printf "ctx switches   %7.0f voluntary per minute  target <= 200\n", (s1 - s0) * 60 / t
-  printf "disk writes    %7d bytes in %d s          target 0\n", w1 - w0, t
-}'
+# Threads met in both readings count their difference, new ones all they have.
+per_thread='NR == FNR { w[$1] = $3; c[$1] = $4; next } { dw = $3 - w[$1]; dc = $4 - c[$1] }'
+printf '%-14s %8s %8s %9s %12s %10s' program "RSS MiB" "PSS MiB" "CPU s/h" "wake-ups/min" "X req/min"
+[ "$callgrind" = 1 ] && printf ' %14s' "instr/s"
+printf '\n'
+for name in "${names[@]}"; do
+  read -r cpu wake < <(awk -v t="$sample" "$per_thread"' { sc += dc; sw += dw } END { printf "%.2f %.0f\n", sc / 1e9 * 3600 / t, sw * 60 / t }' \
+    "$work/$name.threads0" "$work/$name.threads1")
+  req=$(awk -v a="${req0[$name]}" -v b="${req1[$name]}" -v t="$sample" 'BEGIN { printf "%.1f", (b - a) * 60 / t }')
+  printf '%-14s %8.1f %8.1f %9s %12s %10s' "$name" "$(awk -v r="${rss[$name]}" 'BEGIN { print r / 1024 }')" \
+    "$(awk -v p="${pss[$name]}" 'BEGIN { print p / 1024 }')" "$cpu" "$wake" "$req"
+  if [ "$callgrind" = 1 ]; then
+    sleep 1 # the dump is written by the program's own thread
+    awk -v i="$(instructions "$name")" -v t="$sample" 'BEGIN { printf " %14.0f", i / t }'
+  fi
+  printf '\n'
+  awk -v t="$sample" "$per_thread"' { printf "  %-18s %6.0f wake-ups/min %7.3f CPU s/h\n", $2, dw * 60 / t, dc / 1e9 * 3600 / t }' \
+    "$work/$name.threads0" "$work/$name.threads1"
+  request_names "$name" "${req0[$name]}" "${req1[$name]}"
+done
+echo "vorelo wrote $(( $(written "${pid[vorelo]}") - ${wr0[vorelo]} )) bytes in ${sample} s"
+awk -v v="${rss[vorelo]}" -v f="${rss[bare_tray]}" 'BEGIN { printf "vorelo RSS / bare tray RSS: %.2f\n", v / f }'
+echo "targets: vorelo <= 70 wake-ups/min, 0 X req/min, <= 0.4 CPU s/h, 0 bytes written, RSS <= 1.3 x bare tray;"
+echo "         vorelo-widget <= 70 wake-ups/min, <= 1 CPU s/h"
 if [ "$files0" != "$files1" ]; then
   echo "files changed while idle:"; diff <(echo "$files0") <(echo "$files1") || true
 fi

@@ -35,6 +35,19 @@ ReminderEngine::ReminderEngine(ReminderSettings initialSettings, Date now) : set
     eyeBreakDone(now);
 }
 
+double ReminderEngine::idleBreakSeconds() const
+{
+    return minutesToSeconds(settings.idleBreakMinutes);
+}
+
+bool ReminderEngine::sameStateAs(const ReminderEngine &other) const
+{
+    ReminderEngine moved = other;
+    moved.lastTick_ = lastTick_;
+    moved.standingSeconds_ = standingSeconds_;
+    return moved == *this;
+}
+
 double ReminderEngine::currentInterval() const
 {
     if (settings.deskMode)
@@ -294,7 +307,7 @@ ReminderEngine::Tick ReminderEngine::step(Date now, double idleSeconds, bool bus
     if (settings.eyeBreaks && !nextEyeDue)
         nextEyeDue = now + eyeInterval();
 
-    if (idleSeconds >= minutesToSeconds(settings.idleBreakMinutes)) {
+    if (idleSeconds >= idleBreakSeconds()) {
         wasIdle_ = true;
         return Tick::nothing();
     }

@@ -63,6 +63,8 @@ public:
     // Seconds of the current reminder interval (stand or sit interval in desk mode); minutes below 1 count as 1.
     double currentInterval() const;
     double eyeInterval() const;
+    // The idle seconds at which the tick counts the user as idle (no lower bound on the minutes).
+    double idleBreakSeconds() const;
 
     bool isPaused(Date now) const;
     bool isDue(Date now) const;
@@ -99,6 +101,9 @@ public:
     bool snoozedLast() const { return snoozedLast_; }
 
     bool operator==(const ReminderEngine &) const = default;
+    // Equal in all that callers read: everything but the moment of the last tick, which every tick
+    // moves, and the standing time not yet drained.
+    bool sameStateAs(const ReminderEngine &other) const;
 
 private:
     double sittingInterval() const;

@@ -1,5 +1,8 @@
 #include "widget/CountdownText.hpp"
 
+#include "platform/fonts/FontStyles.hpp"
+
+#include <QEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +14,7 @@ CountdownText::CountdownText(tamble::Date target, const Clock &clock, QWidget *p
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &CountdownText::refresh);
+    digitsAlign_ = FontStyles::digitsAlign(font());
     refresh();
 }
 
@@ -41,7 +45,11 @@ QString CountdownText::format(double secondsLeft)
 void CountdownText::refresh()
 {
     const double left = bounded(target_ - clock_.now());
-    setText(format(left));
+    const QString shown = format(left);
+    const bool sameSize = digitsAlign_ && shown.size() == text().size();
+    setText(shown);
+    if (!sameSize)
+        fitText();
     if (left <= 0) {
         timer_.stop();
         return;
@@ -49,6 +57,22 @@ void CountdownText::refresh()
     // Wake when the shown second changes: the fraction above the next whole second.
     const double untilChange = left - (std::ceil(left) - 1);
     timer_.start(int(std::ceil(untilChange * 1000)) + 1);
+}
+
+void CountdownText::changeEvent(QEvent *event)
+{
+    TickingLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        digitsAlign_ = FontStyles::digitsAlign(font());
+        fitText();
+    }
+}
+
+void CountdownText::fitText()
+{
+    // A label's size hint is never below its minimum size: the old size goes first.
+    setMinimumSize(0, 0);
+    setFixedSize(sizeHint());
 }
 
 } // namespace vorelo

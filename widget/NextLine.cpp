@@ -34,8 +34,14 @@ NextLine::NextLine(const tamble::WidgetSnapshot &snap, const Clock &clock, QWidg
             auto *countdown = new CountdownText(*snap.nextBreak, clock, this);
             countdown->setObjectName(QStringLiteral("countdown"));
             countdown->setFont(FontStyles::font(TextStyle::body, {FontWeight::semibold, FontDesign::rounded, true}));
+            // It changes every second: drawn opaque on the card's own colour, its repaint ends
+            // there instead of redrawing the translucent card behind it.
+            QPalette opaque = countdown->palette();
+            opaque.setColor(QPalette::Window, containerBackground(palette()));
+            countdown->setPalette(opaque);
+            countdown->setAutoFillBackground(true);
             column->addWidget(caption);
-            column->addWidget(countdown);
+            column->addWidget(countdown, 0, Qt::AlignLeading); // it is as wide as its text
         } else {
             auto *due = new QLabel(text("Break due"), this);
             due->setObjectName(QStringLiteral("breakDue"));

@@ -31,6 +31,10 @@ void trace(const Entry &entry)
 
 int TambleWidgets::main(int argc, char **argv)
 {
+    // The widget repaints a few dozen pixels a second. Through shared memory Qt waits for the X
+    // server after each paint, waking two threads; a plain image request costs less at that size.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorelo-widget"));
 

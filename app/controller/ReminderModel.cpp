@@ -2,6 +2,7 @@
 
 #include "app/controller/BreakWindows.hpp"
 #include "app/controller/BusyDetector.hpp"
+#include "app/controller/IdleSampler.hpp"
 #include "app/controller/NotificationHandler.hpp"
 #include "platform/bundleinfo/BundleInfo.hpp"
 #include "platform/clock/Clock.hpp"
@@ -88,6 +89,7 @@ ReminderModel::ReminderModel(Services services, QObject *parent)
     notifications_ = std::make_unique<NotificationHandler>(*services_.notificationCenter);
     busy_ = services_.busy ? std::move(services_.busy) : std::make_unique<BusyDetector>();
     windows_ = std::move(services_.windows);
+    idle_ = std::make_unique<IdleSampler>(*services_.idle);
     unsavedTicks_ = 0;
     lastSnapshot_.reset();
 
@@ -109,11 +111,17 @@ ReminderModel::ReminderModel(Services services, QObject *parent)
     std::optional<tamble::Stats> decodedStats;
     if (storedStats)
         decodedStats = tamble::Stats::fromJson(storedStats->toStdString());
+    const bool statsStored = decodedStats.has_value() || !standard_->value(statsKey);
     if (decodedStats)
         stats_ = std::move(*decodedStats);
     else if (standard_->value(statsKey))
         keepDamaged(statsKey);
+    const std::size_t loadedDays = stats_.days.size();
     stats_.prune(statsKeptDays, start, *calendar_);
+    // The stored copy already holds these statistics (absent ones are empty ones): saves write
+    // only once they change.
+    if (statsStored && stats_.days.size() == loadedDays)
+        savedStatsWrites_ = statsWrites_;
 
     if (standard_->boolValue(pauseIndefiniteKey).value_or(false)) {
         engine_.pause(std::nullopt, start);
@@ -123,6 +131,8 @@ ReminderModel::ReminderModel(Services services, QObject *parent)
     }
 
     watchSaves(*standard_);
+    // Another process's copy may differ from ours: the next save writes ours again.
+    connect(standard_, &Defaults::changedExternally, this, [this] { savedStatsWrites_.reset(); });
     sharedModel() = this;
     notifications_->model = this;
     notifications_->registerCategories();
@@ -228,7 +238,17 @@ void ReminderModel::observeSystemEvents()
 void ReminderModel::saveStats()
 {
     unsavedTicks_ = 0;
+    // What is stored already holds these statistics: encoding them again would change nothing.
+    if (savedStatsWrites_ == statsWrites_)
+        return;
     standard_->set(statsKey, QByteArray::fromStdString(stats_.toJson()));
+    savedStatsWrites_ = statsWrites_;
+}
+
+void ReminderModel::engineWasChanged()
+{
+    ++engineVersion_;
+    emit engineChanged();
 }
 
 void ReminderModel::willTerminate()

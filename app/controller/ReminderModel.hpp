@@ -34,6 +34,7 @@ namespace vorelo {
 class BreakWindows;
 class BusyDetector;
 class Clock;
+class IdleSampler;
 class Defaults;
 class IdleTime;
 class LoginItem;
@@ -45,7 +46,7 @@ class WidgetCenter;
 // drives the one-second tick, delivers reminders, answers the user's actions, persists its state
 // and publishes the widget snapshot. Main thread only. Each observed property has its own change
 // signal; now, notificationsAllowed, launchAtLogin, holdReason, chosen and onboarded announce only
-// real changes, engine and stats every write.
+// real changes, the engine only real changes on a tick and every write otherwise, stats every write.
 class ReminderModel : public QObject {
     Q_OBJECT
 public:
@@ -204,6 +205,7 @@ private:
     void setChosen(const tamble::ReminderSettings &settings);
     void setOnboarded(bool onboarded);
     template <typename F> void changeEngine(F &&change);
+    void engineWasChanged();
     // countsChanged false: only standing time was added, which no count or streak reads.
     template <typename F> void changeStats(F &&change, bool countsChanged = true);
     void removeDelivered();
@@ -241,6 +243,7 @@ private:
     std::unique_ptr<NotificationHandler> notifications_;
     std::unique_ptr<BusyDetector> busy_;
     std::unique_ptr<BreakWindows> windows_;
+    std::unique_ptr<IdleSampler> idle_;
     int unsavedTicks_ = 0;
     std::optional<tamble::WidgetSnapshot> lastSnapshot_;
     tamble::ReminderSettings chosen_;
@@ -248,6 +251,18 @@ private:
     bool toldSaveProblem_ = false;
 
     std::uint64_t statsVersion_ = 0;
+    // Every change of the statistics (standing time too), and the one the stored copy holds.
+    std::uint64_t statsWrites_ = 0;
+    std::optional<std::uint64_t> savedStatsWrites_;
+    std::uint64_t engineVersion_ = 0;
+    // What the last snapshot compared was made from; the same inputs make the same snapshot.
+    struct {
+        bool valid = false;
+        std::uint64_t engineVersion = 0;
+        std::uint64_t statsVersion = 0;
+        bool paused = false;
+        tamble::Date dayStart, nextDayStart;
+    } snapshotInputs_;
     mutable struct {
         bool valid = false;
         std::uint64_t statsVersion = 0;
@@ -267,7 +282,7 @@ private:
 template <typename F> void ReminderModel::changeEngine(F &&change)
 {
     change(engine_);
-    emit engineChanged();
+    engineWasChanged();
 }
 
 template <typename F> void ReminderModel::changeStats(F &&change, bool countsChanged)
@@ -275,6 +290,7 @@ template <typename F> void ReminderModel::changeStats(F &&change, bool countsCha
     change(stats_);
     if (countsChanged)
         ++statsVersion_;
+    ++statsWrites_;
     emit statsChanged();
 }
 

@@ -67,7 +67,16 @@ void ReminderModel::writeWidgetSnapshot(bool force)
 {
     if (!groupSuite())
         return;
+    // The snapshot reads the engine, today's counts and whether a pause holds now; while none of
+    // them moved it comes out the same.
+    auto &in = snapshotInputs_;
+    const bool paused = isPaused();
+    if (!force && lastSnapshot_ && in.valid && in.engineVersion == engineVersion_ && in.statsVersion == statsVersion_
+        && in.paused == paused && now_ >= in.dayStart && now_ < in.nextDayStart)
+        return;
     const tamble::WidgetSnapshot snap = makeSnapshot();
+    // makeSnapshot has brought today's counts up to date, with the day they hold for.
+    in = {todayCache_.valid, engineVersion_, statsVersion_, paused, todayCache_.dayStart, todayCache_.nextDayStart};
     if (!force && lastSnapshot_) {
         tamble::WidgetSnapshot previous = *lastSnapshot_;
         previous.updated = snap.updated;

@@ -3,8 +3,8 @@
 
 #include "app/controller/BreakWindows.hpp"
 #include "app/controller/BusyDetector.hpp"
+#include "app/controller/IdleSampler.hpp"
 #include "platform/clock/Clock.hpp"
-#include "platform/idle/IdleTime.hpp"
 #include "platform/texts/Texts.hpp"
 
 namespace vorelo {
@@ -29,6 +29,8 @@ void ReminderModel::tick()
 {
     setNow(clock_->now());
     const tamble::Date current = now_;
+    // Views and the snapshot hear of the engine only when the tick changed more than its clock.
+    const tamble::ReminderEngine before = engine_;
 
     bool busy = false;
     if (engine_.isDue(current)) {
@@ -39,13 +41,13 @@ void ReminderModel::tick()
         setHoldReason(std::nullopt);
     }
 
-    const double idle = services_.idle->secondsSinceLastInput();
-    tamble::ReminderEngine::Tick answer;
-    changeEngine([&](tamble::ReminderEngine &e) { answer = e.tick(current, idle, busy, *calendar_); });
+    const double idle = idle_->secondsAt(current, engine_.idleBreakSeconds());
+    const tamble::ReminderEngine::Tick answer = engine_.tick(current, idle, busy, *calendar_);
+    if (!engine_.sameStateAs(before))
+        engineWasChanged();
     handle(answer);
 
-    double standing = 0;
-    changeEngine([&](tamble::ReminderEngine &e) { standing = e.drainStandingSeconds(); });
+    const double standing = engine_.drainStandingSeconds();
     if (standing > 0)
         changeStats([&](tamble::Stats &s) { s.record(tamble::Stats::Event::standing(standing), current, *calendar_); },
                     false);

@@ -8,14 +8,28 @@ namespace vorelo {
 MenuBarLabel::MenuBarLabel(ReminderModel &model, QObject *parent) : QObject(parent), model_(model)
 {
     current_ = content(model_);
+    inputs_ = inputs(model_);
     // The countdown and the ring follow the tick; settings, pauses and counts follow their own signals.
     connect(&model_, &ReminderModel::nowChanged, this, &MenuBarLabel::refresh);
     connect(&model_, &ReminderModel::engineChanged, this, &MenuBarLabel::refresh);
     connect(&model_, &ReminderModel::statsChanged, this, &MenuBarLabel::refresh);
 }
 
+MenuBarLabel::Inputs MenuBarLabel::inputs(const ReminderModel &model)
+{
+    const auto &engine = model.engine();
+    return Inputs{engine.settings.enabled, model.isPaused(),
+                  engine.settings.deskMode && engine.phase == tamble::ReminderEngine::Phase::standing,
+                  model.menuBarProgress(), model.menuBarMinutes()};
+}
+
 void MenuBarLabel::refresh()
 {
+    // Most seconds move nothing the item shows; its texts are made only when something did.
+    Inputs now = inputs(model_);
+    if (now == inputs_)
+        return;
+    inputs_ = std::move(now);
     Content next = content(model_);
     if (next == current_)
         return;

@@ -34,10 +34,21 @@ signals:
     void changed(const vorelo::MenuBarLabel::Content &content);
 
 private:
+    // What the content is made of, short of its texts: cheap to take every second.
+    struct Inputs {
+        bool enabled = false;
+        bool paused = false;
+        bool standing = false;
+        std::optional<double> ring;
+        std::optional<qint64> minutes;
+        bool operator==(const Inputs &) const = default;
+    };
+    static Inputs inputs(const ReminderModel &model);
     void refresh();
 
     ReminderModel &model_;
     Content current_;
+    Inputs inputs_;
 };
 
 } // namespace vorelo

@@ -42,16 +42,6 @@ FontWeight defaultWeight(TextStyle style)
     return style == TextStyle::headline ? FontWeight::bold : FontWeight::regular;
 }
 
-bool digitsAlign(const QFont &font)
-{
-    const QFontMetricsF metrics(font);
-    const qreal width = metrics.horizontalAdvance(u'0');
-    for (char16_t d = u'1'; d <= u'9'; ++d)
-        if (!qFuzzyCompare(metrics.horizontalAdvance(QChar(d)), width))
-            return false;
-    return true;
-}
-
 QFont applied(QFont font, qreal pointSize, FontWeight weight, const FontStyles::Options &options)
 {
     switch (options.design) {
@@ -71,11 +61,11 @@ QFont applied(QFont font, qreal pointSize, FontWeight weight, const FontStyles::
     }
     font.setPointSizeF(pointSize);
     font.setWeight(FontStyles::qtWeight(weight));
-    if (options.monospacedDigits && !digitsAlign(font)) {
+    if (options.monospacedDigits && !FontStyles::digitsAlign(font)) {
         // Qt 6.4 cannot ask a face for tabular figures: take a face whose digits align anyway.
         QFont tabular = font;
         tabular.setFamilies(QStringList{QStringLiteral("DejaVu Sans")} << font.families());
-        if (digitsAlign(tabular))
+        if (FontStyles::digitsAlign(tabular))
             font = tabular;
     }
     return font;
@@ -87,6 +77,16 @@ QFont applicationFont()
 }
 
 } // namespace
+
+bool FontStyles::digitsAlign(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(u'0');
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (!qFuzzyCompare(metrics.horizontalAdvance(QChar(d)), width))
+            return false;
+    return true;
+}
 
 qreal FontStyles::pointSize(TextStyle style, const QFont &base)
 {

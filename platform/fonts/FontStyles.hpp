@@ -32,6 +32,8 @@ public:
     static QFont sized(qreal pointSize, const Options &options);
 
     static qreal pointSize(TextStyle style, const QFont &base);
+    // Whether the font's ten digits are of one width.
+    static bool digitsAlign(const QFont &font);
     static QFont::Weight qtWeight(FontWeight weight);
 };
 

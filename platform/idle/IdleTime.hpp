@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 namespace vorelo {
@@ -8,6 +9,18 @@ class IdleTime {
 public:
     virtual ~IdleTime() = default;
     virtual double secondsSinceLastInput() = 0;
+    // How far the last reading may fall short of the truth (a source that only hears of idle
+    // spells after a notice time reads 0 until then).
+    virtual double readingSlack() const { return 0; }
+    // Calls `input` once, from the event loop, at the first input after a reading of idleSeconds
+    // (at once if there was one already), so that a long idle spell needs no further readings. A
+    // new watch replaces the last. False: this source cannot tell; read it instead.
+    virtual bool watchForInput(double idleSeconds, std::function<void()> input)
+    {
+        (void)idleSeconds;
+        (void)input;
+        return false;
+    }
 };
 
 // The backend for this session: the X server's MIT-SCREEN-SAVER counter; on Wayland GNOME's Mutter

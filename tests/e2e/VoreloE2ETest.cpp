@@ -101,7 +101,15 @@ TEST_F(VoreloEndToEnd, ReminderArrivesAfterItsIntervalAndItsActionCountsABreak)
 
 TEST_F(VoreloEndToEnd, SecondLaunchOpensThePanelAndSigtermSavesTheStatistics)
 {
-    desktop->storeDefaults({}, true);
+    // A day long past the days kept: dropped at start, and from the file at the next save.
+    const QByteArray oldDay = "2001-01-02";
+    desktop->storeDefaults({{"stats.v1", R"({"days": {")" + oldDay + R"(": {"breaks": 3}}})"}}, true);
+    const auto keepsOldDay = [&] {
+        const auto stored = desktop->storedData("stats.v1");
+        return stored && stored->contains(oldDay);
+    };
+    QElapsedTimer sinceLaunch;
+    sinceLaunch.start();
     app = desktop->launch();
     ASSERT_TRUE(waitFor([] { return ownsName(appId); }, 60'000)) << "vorelo did not claim its name";
     EXPECT_FALSE(desktop->windowTitled(QStringLiteral("Vorelo")));
@@ -124,11 +132,13 @@ TEST_F(VoreloEndToEnd, SecondLaunchOpensThePanelAndSigtermSavesTheStatistics)
     desktop->screenshot("guided-break");
 
     // Nothing forces a save before 30 ticks; the orderly end does.
-    EXPECT_FALSE(desktop->storedData("stats.v1"));
+    // (On a machine slow enough to pass 30 ticks by now, the tick's save came first.)
+    if (sinceLaunch.elapsed() < 25'000)
+        EXPECT_TRUE(keepsOldDay());
     ASSERT_EQ(snapshotStatus(*desktop), tamble::WidgetSnapshot::Status::counting);
     const int status = app->stop(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_TRUE(desktop->storedData("stats.v1"));
+    EXPECT_FALSE(keepsOldDay());
     // The widget no longer counts down to a reminder that will not come.
     EXPECT_EQ(snapshotStatus(*desktop), tamble::WidgetSnapshot::Status::off);
 }

@@ -5,7 +5,9 @@
 #include "tests/support/VirtualDisplay.hpp"
 #include "tests/support/WaitFor.hpp"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QThread>
 #include <atomic>
 #include <chrono>
@@ -37,11 +39,41 @@ TEST(XcbIdleTime, CountsFromTheLastSyntheticInput)
     }));
 }
 
+TEST(XcbIdleTime, AnnouncesTheFirstInputAfterAWatchedReading)
+{
+    if (!VirtualDisplay::available() || !haveProgram("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    VirtualDisplay display;
+    XcbIdleTime idle(QByteArray::fromStdString(display.name()));
+    ASSERT_TRUE(idle.isAvailable());
+    const auto input = [&](int x) {
+        Subprocess move({"xdotool", "mousemove", std::to_string(x), "60"}, {"DISPLAY=" + display.name()});
+        EXPECT_EQ(move.stop(0), 0);
+    };
+
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= 0.5; }, 10000));
+    int returns = 0;
+    ASSERT_TRUE(idle.watchForInput(idle.secondsSinceLastInput(), [&] { ++returns; }));
+    input(40);
+    ASSERT_TRUE(waitFor([&] { return returns == 1; }, 10000)) << "the alarm came through the event loop";
+    input(80);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(returns, 1) << "one notice per watch";
+
+    // Input between the reading and the watch: the notice comes at once.
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= 0.5; }, 10000));
+    const double reading = idle.secondsSinceLastInput();
+    input(120);
+    ASSERT_TRUE(idle.watchForInput(reading, [&] { ++returns; }));
+    EXPECT_TRUE(waitFor([&] { return returns == 2; }, 10000));
+}
+
 TEST(XcbIdleTime, NoDisplayMeansUnavailableAndZero)
 {
     XcbIdleTime idle(":9999");
     EXPECT_FALSE(idle.isAvailable());
     EXPECT_EQ(idle.secondsSinceLastInput(), 0);
+    EXPECT_FALSE(idle.watchForInput(400, [] {}));
 }
 
 // GNOME's idle monitor on its own thread, so that the adapter's blocking call can be answered.
@@ -50,8 +82,12 @@ class FakeIdleMonitor : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.gnome.Mutter.IdleMonitor")
 public:
     std::atomic<quint64> idleMs{0};
+    std::atomic<uint> lastWatch{0};
+    std::atomic<uint> removed{0};
 public slots:
     quint64 GetIdletime() { return idleMs; }
+    uint AddUserActiveWatch() { return ++lastWatch; }
+    void RemoveWatch(uint id) { removed = id; }
 };
 
 TEST(MutterIdleTime, ReadsTheMonitorAndFallsBackToZero)
@@ -63,6 +99,7 @@ TEST(MutterIdleTime, ReadsTheMonitorAndFallsBackToZero)
     MutterIdleTime idle(client, 10000);
     EXPECT_FALSE(idle.isAvailable());
     EXPECT_EQ(idle.secondsSinceLastInput(), 0);
+    EXPECT_FALSE(idle.watchForInput(400, [] {}));
 
     QThread thread;
     thread.start();
@@ -75,6 +112,30 @@ TEST(MutterIdleTime, ReadsTheMonitorAndFallsBackToZero)
 
     EXPECT_TRUE(idle.isAvailable());
     EXPECT_DOUBLE_EQ(idle.secondsSinceLastInput(), 4.25);
+
+    // The user-active watch: only its own id counts.
+    const auto fire = [&](uint id) {
+        auto fired = QDBusMessage::createSignal("/org/gnome/Mutter/IdleMonitor/Core", "org.gnome.Mutter.IdleMonitor",
+                                                "WatchFired");
+        fired << id;
+        server.send(fired);
+    };
+    int returns = 0;
+    ASSERT_TRUE(idle.watchForInput(4.25, [&] { ++returns; }));
+    const uint first = monitor.lastWatch;
+    fire(first + 7);
+    fire(first);
+    EXPECT_TRUE(waitFor([&] { return returns == 1; }, 10000));
+    ASSERT_TRUE(idle.watchForInput(4.25, [&] { returns += 10; }));
+    fire(first); // the watch that fired already
+    fire(first + 1);
+    EXPECT_TRUE(waitFor([&] { return returns >= 11; }, 10000));
+    EXPECT_EQ(returns, 11);
+    // Input between the reading and the watch: noticed at once, and the watch is dropped.
+    monitor.idleMs = 300;
+    ASSERT_TRUE(idle.watchForInput(4.25, [&] { returns += 100; }));
+    EXPECT_EQ(returns, 111);
+    EXPECT_TRUE(waitFor([&] { return monitor.removed == first + 2; }, 10000));
 
     server.unregisterObject("/org/gnome/Mutter/IdleMonitor/Core");
     QDBusConnection::disconnectFromBus("idle-server");

@@ -87,7 +87,7 @@ TEST(WaylandIdleTime, NoCompositorMeansUnavailableAndZero)
 }
 
 // GNOME: Mutter's idle monitor, driven through Mutter's remote-desktop interface.
-TEST(MutterIdleTime, RealMutterCountsIdleAndRemoteDesktopInputResetsIt)
+TEST(MutterIdleTime, RealMutterCountsIdleAndRemoteDesktopInputResetsItAndIsAnnounced)
 {
     HeadlessCompositor mutter(Kind::mutter);
     if (!mutter.started())
@@ -97,6 +97,9 @@ TEST(MutterIdleTime, RealMutterCountsIdleAndRemoteDesktopInputResetsIt)
     MutterIdleTime idle(bus, 10000);
     ASSERT_TRUE(waitFor([&] { return idle.isAvailable(); })) << mutter.log();
     ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() >= 1.5; }));
+    int returns = 0;
+    ASSERT_TRUE(idle.watchForInput(idle.secondsSinceLastInput(), [&] { ++returns; }));
+    EXPECT_EQ(returns, 0) << "no input since the reading";
 
     const QDBusReply<QDBusObjectPath> session = bus.call(QDBusMessage::createMethodCall(
         "org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop",
@@ -120,6 +123,7 @@ TEST(MutterIdleTime, RealMutterCountsIdleAndRemoteDesktopInputResetsIt)
         const double reading = idle.secondsSinceLastInput();
         return reading <= sinceInput() + 0.01;
     }));
+    EXPECT_TRUE(waitFor([&] { return returns == 1; })) << "the user-active watch fired";
     bus.call(QDBusMessage::createMethodCall("org.gnome.Mutter.RemoteDesktop", path, iface, "Stop"));
     QDBusConnection::disconnectFromBus("mutter-idle");
 }

@@ -3,6 +3,7 @@
 
 #include <ext-idle-notify-v1-client-protocol.h>
 #include <idle-client-protocol.h>
+#include <utility>
 #include <wayland-client.h>
 
 namespace vorelo {
@@ -75,6 +76,23 @@ double WaylandIdleTime::secondsSinceLastInput()
     return std::chrono::duration<double>(Clock::now() - *idleSince_).count();
 }
 
+double WaylandIdleTime::readingSlack() const
+{
+    return idleSince_ ? 0 : noticeMs_ / 1000.0;
+}
+
+bool WaylandIdleTime::watchForInput(double idleSeconds, std::function<void()> input)
+{
+    if (!isAvailable())
+        return false;
+    client_->dispatch();
+    input_ = std::move(input);
+    // Input came between the reading and now.
+    if (!idleSince_ && idleSeconds > 0)
+        std::exchange(input_, nullptr)();
+    return true;
+}
+
 void WaylandIdleTime::onIdle(void *data, ext_idle_notification_v1 *)
 {
     auto *self = static_cast<WaylandIdleTime *>(data);
@@ -84,7 +102,10 @@ void WaylandIdleTime::onIdle(void *data, ext_idle_notification_v1 *)
 
 void WaylandIdleTime::onResumed(void *data, ext_idle_notification_v1 *)
 {
-    static_cast<WaylandIdleTime *>(data)->idleSince_.reset();
+    auto *self = static_cast<WaylandIdleTime *>(data);
+    self->idleSince_.reset();
+    if (self->input_)
+        std::exchange(self->input_, nullptr)();
 }
 
 void WaylandIdleTime::onKdeIdle(void *data, org_kde_kwin_idle_timeout *)

@@ -42,6 +42,10 @@ public:
     Protocol protocol() const { return protocol_; }
     // 0 while the user has given input within the notice time, or when the compositor went away.
     double secondsSinceLastInput() override;
+    // A reading of 0 may be short by up to the notice time.
+    double readingSlack() const override;
+    // The compositor's "resumed" is the notice.
+    bool watchForInput(double idleSeconds, std::function<void()> input) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -57,6 +61,7 @@ private:
     void *notifier_ = nullptr;
     void *notification_ = nullptr;
     std::optional<Clock::time_point> idleSince_;
+    std::function<void()> input_;
 };
 
 } // namespace vorelo

@@ -10,7 +10,9 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <array>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <xcb/dpms.h>
 #include <xcb/xcb.h>
@@ -171,6 +173,36 @@ TEST(DpmsMonitor, AnnouncesEachChangeOnceAndIgnoresUnansweredPolls)
         monitor.poll();
     }
     EXPECT_EQ(changes, (QList<bool>{true, false}));
+}
+
+TEST(DpmsMonitor, ReadsTheLevelFromInfoNotifyEvents)
+{
+    constexpr std::uint8_t opcode = 147;
+    const auto event = [](std::uint8_t type, std::uint8_t extension, std::uint16_t evtype, std::uint16_t level,
+                          bool enabled) {
+        std::array<std::uint8_t, 32> e{};
+        e[0] = type;
+        e[1] = extension;
+        std::memcpy(&e[8], &evtype, 2);
+        std::memcpy(&e[16], &level, 2);
+        e[18] = enabled;
+        return e;
+    };
+    const struct {
+        std::array<std::uint8_t, 32> event;
+        std::optional<bool> asleep;
+    } cases[] = {
+        {event(XCB_GE_GENERIC, opcode, 0, XCB_DPMS_DPMS_MODE_OFF, true), true},
+        {event(XCB_GE_GENERIC, opcode, 0, XCB_DPMS_DPMS_MODE_STANDBY, true), true},
+        {event(XCB_GE_GENERIC | 0x80, opcode, 0, XCB_DPMS_DPMS_MODE_SUSPEND, true), true}, // sent by a client
+        {event(XCB_GE_GENERIC, opcode, 0, XCB_DPMS_DPMS_MODE_ON, true), false},
+        {event(XCB_GE_GENERIC, opcode, 0, XCB_DPMS_DPMS_MODE_OFF, false), false}, // DPMS off: screens on
+        {event(XCB_GE_GENERIC, opcode + 1, 0, XCB_DPMS_DPMS_MODE_OFF, true), std::nullopt}, // another extension
+        {event(XCB_GE_GENERIC, opcode, 1, XCB_DPMS_DPMS_MODE_OFF, true), std::nullopt},
+        {event(XCB_EXPOSE, opcode, 0, XCB_DPMS_DPMS_MODE_OFF, true), std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DpmsMonitor::asleepFromEvent(c.event.data(), opcode), c.asleep);
 }
 
 TEST(DpmsMonitor, ScreensSleepAndWakeWithThePowerLevel)

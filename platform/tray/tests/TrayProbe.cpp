@@ -1,6 +1,8 @@
 // A small program for the tests: shows an XEmbed tray item whose icon is a square of the slot's
 // short side less 2 px on each edge, in the colour the item chose (magenta when it chose none), and
-// prints "slot <w>x<h> at <x>,<y> fg <#rrggbb|none>" whenever that changes.
+// prints "slot <w>x<h> at <x>,<y> fg <#rrggbb|none>" whenever that changes. Once it shows in a
+// colour, it gives the item three new faces and prints "lookups <before> <after>": how often the
+// panel's colours had been looked up before them and after.
 #include "platform/tray/xembed/XEmbedTrayItem.hpp"
 
 #include <QApplication>
@@ -28,6 +30,8 @@ int main(int argc, char **argv)
     item.setFace(face);
 
     QString last;
+    int newFaces = -1; // counts down the faces still to give once the colour is known
+    int lookupsBefore = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const QRect at = item.anchor();
@@ -41,6 +45,21 @@ int main(int argc, char **argv)
             last = line;
             std::printf("%s\n", qPrintable(line));
             std::fflush(stdout);
+            if (newFaces < 0 && item.foreground()) {
+                newFaces = 3;
+                lookupsBefore = item.colourLookups();
+            }
+        }
+        if (newFaces > 0) {
+            face.toolTipTitle = QStringLiteral("probe %1").arg(newFaces);
+            item.setFace(face);
+            if (--newFaces == 0) {
+                // After the repaints the new faces bring about.
+                QTimer::singleShot(300, [&] {
+                    std::printf("lookups %d %d\n", lookupsBefore, item.colourLookups());
+                    std::fflush(stdout);
+                });
+            }
         }
     });
     poll.start(50);

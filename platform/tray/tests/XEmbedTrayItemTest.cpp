@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -144,6 +145,18 @@ TEST_P(XEmbedTrayItemTest, DrawsForItsSlotInAColourForThePanel)
     EXPECT_EQ(inked(shot), side);
     EXPECT_TRUE(near(shot.pixelColor(0, 0), QColor(QString::fromLatin1(c.tint).replace("0x", "#"))))
         << "the panel shows in the corner: " << shot.pixelColor(0, 0).name().toStdString();
+
+    // New faces (the countdown moving on) keep the slot and the tray: the colours are not looked up again.
+    std::optional<std::pair<int, int>> lookups;
+    while (auto line = probe.readLine(15s)) {
+        int before = 0, after = 0;
+        if (std::sscanf(line->c_str(), "lookups %d %d", &before, &after) == 2) {
+            lookups = {before, after};
+            break;
+        }
+    }
+    ASSERT_TRUE(lookups) << "the probe never changed its face";
+    EXPECT_EQ(lookups->second, lookups->first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, XEmbedTrayItemTest,

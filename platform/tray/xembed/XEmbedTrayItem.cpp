@@ -2,6 +2,7 @@
 
 #include "platform/tray/xembed/PanelColors.hpp"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QSystemTrayIcon>
@@ -28,12 +29,27 @@ XEmbedTrayItem::XEmbedTrayItem(QObject *parent)
     });
     refresh();
     tray_->show();
+    if (x11Connection())
+        qApp->installNativeEventFilter(this);
 }
 
 XEmbedTrayItem::~XEmbedTrayItem()
 {
     // The engine may outlive us inside Qt's copies of the icon.
     state_->painted = nullptr;
+    if (qApp)
+        qApp->removeNativeEventFilter(this);
+}
+
+bool XEmbedTrayItem::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (window_ && eventType == "xcb_generic_event_t") {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY
+            && reinterpret_cast<const xcb_reparent_notify_event_t *>(event)->window == xcb_window_t(window_))
+            coloursDue_ = true;
+    }
+    return false;
 }
 
 void XEmbedTrayItem::setFace(const TrayFace &face)
@@ -43,8 +59,6 @@ void XEmbedTrayItem::setFace(const TrayFace &face)
     if (!face.toolTipText.isEmpty())
         tip += u'\n' + face.toolTipText;
     tray_->setToolTip(tip);
-    // A new face is a moment to look at the panel again (a theme may have changed it).
-    coloursDue_ = true;
     refresh();
 }
 
@@ -72,6 +86,7 @@ void XEmbedTrayItem::learnColours()
     xcb_connection_t *c = x11Connection();
     if (!c)
         return;
+    ++lookups_;
     const int screen = PanelColors::defaultScreen();
     std::optional<QColor> foreground = PanelColors::trayForeground(c, screen);
     if (!foreground && window_) {

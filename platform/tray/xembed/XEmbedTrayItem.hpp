@@ -2,6 +2,7 @@
 #include "platform/tray/TrayItem.hpp"
 #include "platform/tray/xembed/SlotIconEngine.hpp"
 
+#include <QAbstractNativeEventFilter>
 #include <memory>
 
 class QSystemTrayIcon;
@@ -10,8 +11,9 @@ namespace vorelo {
 
 // TrayItem in an XEmbed system tray (through Qt's tray icon). Such trays show no text, so the
 // label stays off and the icon is drawn for the slot the tray gives it, in the colour the tray
-// asks for or one that stands out on the panel behind it.
-class XEmbedTrayItem final : public TrayItem {
+// asks for or one that stands out on the panel behind it. The panel's colours are learnt when the
+// icon is docked into a tray or given another slot, not each time its face changes.
+class XEmbedTrayItem final : public TrayItem, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     explicit XEmbedTrayItem(QObject *parent = nullptr);
@@ -25,8 +27,12 @@ public:
     // The slot last painted, and the icon colour in use (none: not known, the icon suits any panel).
     QSize slot() const { return slot_; }
     std::optional<QColor> foreground() const { return state_->foreground; }
+    // How often the panel's colours were looked up (each look costs several X round trips).
+    int colourLookups() const { return lookups_; }
 
 private:
+    // A new tray takes the icon in by reparenting its window.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
     void painted(QSize slot, WId window);
     void learnColours();
     void refresh();
@@ -36,6 +42,7 @@ private:
     QSize slot_;
     WId window_ = 0;
     bool coloursDue_ = true;
+    int lookups_ = 0;
 };
 
 } // namespace vorelo

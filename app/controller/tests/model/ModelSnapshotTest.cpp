@@ -191,6 +191,18 @@ TEST_F(ModelSnapshot, TodaysCountsAndStreakFollowEventsGoalAndMidnight)
     EXPECT_EQ(storedSnapshot()->streak, 1) << "yesterday reached the goal";
 }
 
+TEST_F(ModelSnapshot, APauseThatRunsOutWhileAwayChangesTheStatusWithoutAnEngineChange)
+{
+    make();
+    model->pause(30);
+    ASSERT_EQ(storedSnapshot()->status, tamble::WidgetSnapshot::Status::paused);
+    session->screensSleep(); // the tick now stops before it would clear the pause
+    runFor(30 * 60 - 1);
+    EXPECT_EQ(storedSnapshot()->status, tamble::WidgetSnapshot::Status::paused);
+    runFor(1);
+    EXPECT_NE(storedSnapshot()->status, tamble::WidgetSnapshot::Status::paused);
+}
+
 TEST_F(ModelSnapshot, StreakSummaryAndCsvUseTheGoalAsSet)
 {
     make();

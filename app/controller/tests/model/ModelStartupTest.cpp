@@ -149,7 +149,7 @@ TEST_F(ModelStartup, AValueOfAnotherTypeIsKeptToo)
     EXPECT_EQ(damagedKeys(ReminderModel::statsKey).size(), 1);
 }
 
-TEST_F(ModelStartup, EqualWritesAnnounceNothingButEngineAndStatsAlwaysDo)
+TEST_F(ModelStartup, EqualWritesAnnounceNothingTicksOnlyWhatTheyChanged)
 {
     make();
     int now = 0, hold = 0, chosen = 0, engine = 0, stats = 0;
@@ -162,13 +162,18 @@ TEST_F(ModelStartup, EqualWritesAnnounceNothingButEngineAndStatsAlwaysDo)
     model->tick(); // same time
     EXPECT_EQ(now, 0) << "the clock did not move since start-up";
     EXPECT_EQ(hold, 0);
-    EXPECT_GE(engine, 2);
+    runFor(5);
+    EXPECT_EQ(now, 5);
+    EXPECT_EQ(engine, 0) << "ticks that only counted down changed nothing a view shows";
+    clock.set(*model->engine().nextDue);
+    model->tick();
+    EXPECT_EQ(engine, 1) << "the prompt re-armed the reminder: one announcement";
     model->updateSettings([](auto &) {});
+    EXPECT_EQ(engine, 2) << "a write announces itself";
     EXPECT_EQ(chosen, 0);
+    const int before = stats;
     model->record(tamble::Stats::Event::standing(0));
-    EXPECT_EQ(stats, 1);
-    runFor(1);
-    EXPECT_EQ(now, 1);
+    EXPECT_EQ(stats, before + 1);
 }
 
 TEST_F(ModelStartup, AwayTimeCountsAsABreakBetweenTheIdleMinutesAndFourHours)

@@ -177,6 +177,19 @@ TEST_F(ModelTick, AnIdleBreakCountsABreakAndClosesWhatWasOpen)
     EXPECT_EQ(windows->log, (QStringList{"closeOverlays", "closePrompt", "closeEyePanel"}));
 }
 
+TEST_F(ModelTick, IdleTimeIsReadOnlyOnceItCouldHaveReachedTheThreshold)
+{
+    make();
+    idle->seconds = 40;
+    runFor(1);
+    EXPECT_EQ(idle->queries, 1);
+    // Read at 40 s of a 5-minute threshold: nothing can change for 260 s.
+    runFor(5 * 60 - 40 - 1);
+    EXPECT_EQ(idle->queries, 1);
+    runFor(1);
+    EXPECT_EQ(idle->queries, 2);
+}
+
 TEST_F(ModelTick, AnEyeBreakPromptOpensTheEyePanelAndItsOutcomeIsCounted)
 {
     make();
@@ -194,16 +207,24 @@ TEST_F(ModelTick, AnEyeBreakPromptOpensTheEyePanelAndItsOutcomeIsCounted)
 
 TEST_F(ModelTick, PeriodicSaveEveryThirtyTicksWritesOnlyWhatChanged)
 {
+    // Nothing stored: absent statistics are empty ones, so an idle start has nothing to write.
     make();
-    runFor(12);
-    model->saveStats();
-    EXPECT_EQ(model->unsavedTicks(), 0);
     const int writes = standard.writes;
     runFor(ReminderModel::ticksPerSave - 1);
     EXPECT_EQ(model->unsavedTicks(), ReminderModel::ticksPerSave - 1);
     runFor(1);
     EXPECT_EQ(model->unsavedTicks(), 0);
     EXPECT_EQ(standard.writes, writes) << "nothing was counted, so nothing is written";
+    EXPECT_FALSE(standard.value(ReminderModel::statsKey));
+
+    // Standing time is counted: the next periodic save writes it, and only that one.
+    model->updateSettings([](auto &s) { s.deskMode = true; });
+    model->stoodUp();
+    const int afterStanding = standard.writes;
+    runFor(ReminderModel::ticksPerSave);
+    EXPECT_EQ(standard.writes, afterStanding + 1);
+    model->saveStats();
+    EXPECT_EQ(standard.writes, afterStanding + 1);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#include "app/controller/IdleSampler.hpp"
+
+#include "platform/idle/IdleTime.hpp"
+
+namespace vorelo {
+
+IdleSampler::IdleSampler(IdleTime &source) : source_(source) {}
+
+IdleSampler::~IdleSampler() = default;
+
+double IdleSampler::secondsAt(tamble::Date now, double threshold)
+{
+    // Every reading is at least 0: nothing to ask.
+    if (!(threshold > 0))
+        return 0;
+    // A clock set back says nothing about the time passed since the reading.
+    const bool clockBack = now < last_;
+    last_ = now;
+    if (!at_ || clockBack || *input_)
+        return read(now, threshold);
+    const double most = seconds_ + slack_ + (now - *at_);
+    if (watching_ || most < threshold)
+        return most;
+    return read(now, threshold);
+}
+
+double IdleSampler::read(tamble::Date now, double threshold)
+{
+    seconds_ = source_.secondsSinceLastInput();
+    slack_ = source_.readingSlack();
+    at_ = now;
+    *input_ = false;
+    watching_ = false;
+    if (seconds_ >= threshold) {
+        std::weak_ptr<bool> flag = input_;
+        watching_ = source_.watchForInput(seconds_, [flag] {
+            if (auto f = flag.lock())
+                *f = true;
+        });
+    }
+    return seconds_;
+}
+
+} // namespace vorelo
