@@ -133,8 +133,9 @@ TEST_F(VoreloEndToEnd, SecondLaunchOpensThePanelAndSigtermSavesTheStatistics)
 
     // Nothing forces a save before 30 ticks; the orderly end does.
     // (On a machine slow enough to pass 30 ticks by now, the tick's save came first.)
-    if (sinceLaunch.elapsed() < 25'000)
+    if (sinceLaunch.elapsed() < 25'000) {
         EXPECT_TRUE(keepsOldDay());
+    }
     ASSERT_EQ(snapshotStatus(*desktop), tamble::WidgetSnapshot::Status::counting);
     const int status = app->stop(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
