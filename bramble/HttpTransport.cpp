@@ -1,94 +1,12 @@
 #include "bramble/HttpTransport.hpp"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QTimer>
+#include "platform/modules/ModuleLoader.hpp"
 
 namespace bramble {
 
 namespace {
 
-bool quitting()
-{
-    return !QCoreApplication::instance() || QCoreApplication::closingDown();
-}
-
-// The connection failed (refused, reset, closed early, timed out, a broken chunk), as opposed to the
-// errors Qt makes of a complete answer of status 400 or more. Qt numbers network errors 1-99 and
-// proxy errors 101-199, of which only "proxy authentication required" is an answer.
-bool isConnectionError(QNetworkReply::NetworkError error)
-{
-    const int code = error;
-    return (code > 0 && code < 100) || (code > 100 && code < 200 && error != QNetworkReply::ProxyAuthenticationRequiredError)
-        || error == QNetworkReply::ProtocolFailure;
-}
-
-std::optional<HttpExchange> exchange(const QNetworkRequest &request, int overallTimeoutMs, qsizetype maxBodyBytes,
-                                     const QSslConfiguration &tls)
-{
-    if (quitting())
-        return std::nullopt;
-    QNetworkAccessManager manager;
-    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-
-    QNetworkRequest r(request);
-    r.setSslConfiguration(tls);
-    r.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    r.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    r.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-
-    QEventLoop loop;
-    QNetworkReply *reply = manager.get(r);
-    QByteArray body;
-    bool timedOut = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        body += reply->read(maxBodyBytes + 1 - body.size());
-        if (body.size() > maxBodyBytes)
-            reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer overall;
-    overall.setSingleShot(true);
-    QObject::connect(&overall, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    overall.start(overallTimeoutMs);
-    // The application may quit while a slow server keeps this thread: give up then.
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (quitting())
-            reply->abort();
-    });
-    watch.start(100);
-    if (!reply->isFinished())
-        loop.exec();
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (body.size() <= maxBodyBytes)
-        body += reply->read(maxBodyBytes + 1 - body.size());
-    const QNetworkReply::NetworkError error = reply->error();
-    // Cut here for being too long: whoever reads it sees that it was.
-    const bool cutForLength = error == QNetworkReply::OperationCanceledError && body.size() > maxBodyBytes;
-    // A connection that breaks after the status line leaves a body that only looks whole.
-    const bool complete = error == QNetworkReply::NoError || cutForLength
-        || (status.isValid() && status.toInt() >= 400 && !isConnectionError(error));
-    std::optional<HttpExchange> out;
-    if (!timedOut && complete) {
-        out = HttpExchange{body, std::nullopt};
-        if (status.isValid())
-            out->response = HttpResponse{status.toInt(), reply->url(), reply->rawHeaderPairs()};
-    }
-    delete reply;
-    return out;
-}
-
-} // namespace
-
-std::optional<QByteArray> HttpResponse::header(const QByteArray &name) const
+std::optional<QByteArray> findHeader(const QList<std::pair<QByteArray, QByteArray>> &headers, const QByteArray &name)
 {
     for (const auto &[key, value] : headers)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -96,10 +14,31 @@ std::optional<QByteArray> HttpResponse::header(const QByteArray &name) const
     return std::nullopt;
 }
 
-HttpTransport qtHttpTransport(int overallTimeoutMs, qsizetype maxBodyBytes, QSslConfiguration tls)
+} // namespace
+
+std::optional<QByteArray> HttpRequest::header(const QByteArray &name) const
 {
-    return [overallTimeoutMs, maxBodyBytes, tls](const QNetworkRequest &request) {
-        return exchange(request, overallTimeoutMs, maxBodyBytes, tls);
+    return findHeader(headers, name);
+}
+
+std::optional<QByteArray> HttpResponse::header(const QByteArray &name) const
+{
+    return findHeader(headers, name);
+}
+
+const HttpClient *HttpClient::load(QString *error, const QString &folder)
+{
+    return static_cast<const HttpClient *>(vorelo::ModuleLoader::load(QStringLiteral("bramble"), error, folder));
+}
+
+HttpTransport moduleHttpTransport(int overallTimeoutMs, qsizetype maxBodyBytes, const QString &folder)
+{
+    return [overallTimeoutMs, maxBodyBytes, folder](const HttpRequest &request) -> std::optional<HttpExchange> {
+        // The loader says why in the log; here it is one more failed exchange.
+        const HttpClient *client = HttpClient::load(nullptr, folder);
+        if (!client)
+            return std::nullopt;
+        return client->exchange(request, overallTimeoutMs, maxBodyBytes);
     };
 }
 

@@ -1,14 +1,24 @@
 #pragma once
 #include <QByteArray>
 #include <QList>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
+#include <QString>
 #include <QUrl>
 #include <functional>
 #include <optional>
 #include <utility>
 
 namespace bramble {
+
+// One GET. Every transport sends it without cookies and without an HTTP cache, always from the network.
+struct HttpRequest {
+    QUrl url;
+    // Sent as given.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    // No data for this long ends the exchange; 0: no such limit.
+    int transferTimeoutMs = 0;
+
+    std::optional<QByteArray> header(const QByteArray &name) const;
+};
 
 // What came back from an HTTP server.
 struct HttpResponse {
@@ -30,13 +40,26 @@ struct HttpExchange {
 // One network exchange; absent when it failed (no connection, a refused certificate, a time-out, a
 // connection that broke before the whole body came).
 // Called on a worker thread and blocks it until the exchange ends.
-using HttpTransport = std::function<std::optional<HttpExchange>(const QNetworkRequest &request)>;
+using HttpTransport = std::function<std::optional<HttpExchange>(const HttpRequest &request)>;
 
-// Qt Network in the calling thread: redirects followed (never from https to http), no cookies, no
-// HTTP cache, the request's transfer time-out, and a whole-exchange time-out. A body longer than
-// maxBodyBytes is cut after maxBodyBytes + 1 bytes, so whoever reads it sees that it was too long
-// without the server filling memory. Gives up early when the application is quitting.
-HttpTransport qtHttpTransport(int overallTimeoutMs, qsizetype maxBodyBytes,
-                              QSslConfiguration tls = QSslConfiguration::defaultConfiguration());
+// The package's HTTPS client. The program keeps it (with Qt Network and what that loads) in the
+// module "bramble", loaded when a refresh first goes to the network.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // Redirects followed (never from https to http), the request's transfer time-out and a
+    // whole-exchange time-out. A body longer than maxBodyBytes is cut after maxBodyBytes + 1 bytes,
+    // so whoever reads it sees that it was too long without the server filling memory. Gives up
+    // early when the application is quitting. Any thread.
+    virtual std::optional<HttpExchange> exchange(const HttpRequest &request, int overallTimeoutMs,
+                                                 qsizetype maxBodyBytes) const = 0;
+
+    // The module's client, from the program's module folder unless another is given; none, with the
+    // reason, when it cannot be loaded.
+    static const HttpClient *load(QString *error = nullptr, const QString &folder = {});
+};
+
+// A transport through the module's client; every exchange fails when the module cannot be loaded.
+HttpTransport moduleHttpTransport(int overallTimeoutMs, qsizetype maxBodyBytes, const QString &folder = {});
 
 } // namespace bramble

@@ -118,7 +118,7 @@ std::optional<QByteArray> MoreAppsLoader::bundledFeedData()
 
 HttpTransport MoreAppsLoader::defaultTransport()
 {
-    return qtHttpTransport(resourceTimeoutMs, MoreAppsValidator::maxBodyBytes);
+    return moduleHttpTransport(resourceTimeoutMs, MoreAppsValidator::maxBodyBytes);
 }
 
 MoreAppsLoader MoreAppsLoader::standard()
@@ -222,17 +222,13 @@ std::optional<MoreAppsFeed> MoreAppsLoader::refresh() const
 MoreAppsLoader::FetchOutcome MoreAppsLoader::fetch(const MoreAppsFeedSource &source, const Meta &meta,
                                                    bool conditional) const
 {
-    QNetworkRequest request(source.url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setTransferTimeout(requestTimeoutMs);
-    request.setRawHeader("Accept", "application/json");
+    // Every transport leaves out cookies and the HTTP cache.
+    HttpRequest request{source.url, {{"Accept", "application/json"}}, requestTimeoutMs};
     if (conditional) {
         if (meta.etag)
-            request.setRawHeader("If-None-Match", meta.etag->toLatin1());
+            request.headers.append({"If-None-Match", meta.etag->toLatin1()});
         if (meta.lastModified)
-            request.setRawHeader("If-Modified-Since", meta.lastModified->toLatin1());
+            request.headers.append({"If-Modified-Since", meta.lastModified->toLatin1()});
     }
     if (!transport)
         return Failed{};

@@ -2,6 +2,7 @@
 #include "updatebanner/framework/UpdateItem.hpp"
 
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 namespace vorelo {
@@ -16,6 +17,9 @@ public:
     virtual void checkForUpdates() = 0;
     // The feed the updater checks; none when updates are off for this build.
     virtual std::optional<QUrl> feedURL() const = 0;
+    // Asks for the headers at url alone (HEAD), always from the network: the HTTP status of the
+    // answer, or none when no answer came. Answered later, on the main thread.
+    virtual void probe(const QUrl &url, int timeoutMs, std::function<void(std::optional<int> status)> answered) = 0;
 };
 
 } // namespace vorelo

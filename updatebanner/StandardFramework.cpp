@@ -17,6 +17,10 @@ public:
     std::optional<updates::UpdateError> start() override { return updater_.start(); }
     void checkForUpdates() override { updater_.checkForUpdates(); }
     std::optional<QUrl> feedURL() const override { return updater_.feedURL(); }
+    void probe(const QUrl &url, int timeoutMs, std::function<void(std::optional<int>)> answered) override
+    {
+        updater_.probe(url, timeoutMs, std::move(answered));
+    }
 
 private:
     updates::SoftwareUpdater updater_;

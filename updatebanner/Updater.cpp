@@ -5,15 +5,12 @@
 #include "updatebanner/UpdateBanner.hpp"
 
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPushButton>
 
 namespace vorelo {
 
 Updater::Updater(Services services, QObject *parent)
-    : QObject(parent), services_(std::move(services)), network_(std::make_unique<QNetworkAccessManager>())
+    : QObject(parent), services_(std::move(services))
 {
     if (!services_.bundle)
         services_.bundle = &mainBundleInfo();
@@ -42,18 +39,12 @@ void Updater::checkForUpdates()
 
 void Updater::probeFeed(const QUrl &feed, std::function<void(Probe)> done)
 {
-    QNetworkRequest request(feed);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(services_.probeTimeoutMs);
-    QNetworkReply *reply = network_->head(request);
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Through the framework, whose network is loaded on first use.
+    controller_->updater().probe(feed, services_.probeTimeoutMs, [done = std::move(done)](std::optional<int> status) {
         // No status: not sent, timed out, or not an HTTP answer.
-        if (!status.isValid())
+        if (!status)
             return done(Probe::failed);
-        const int code = status.toInt();
+        const int code = *status;
         if ((code >= 200 && code <= 299) || code == 405 || code == 501)
             return done(Probe::reachable);
         if (code == 404 || code == 410)

@@ -7,7 +7,6 @@
 #include <memory>
 
 class QMessageBox;
-class QNetworkAccessManager;
 
 namespace vorelo {
 
@@ -59,7 +58,6 @@ private:
 
     Services services_;
     std::unique_ptr<UpdateBannerController> controller_;
-    std::unique_ptr<QNetworkAccessManager> network_;
     bool checking_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "bramble/MoreAppsList.hpp"
 #include "bramble/MoreAppsNetwork.hpp"
+#include "bramble/MoreAppsValidator.hpp"
 #include "bramble/tests/CatalogueFixture.hpp"
 #include "tests/support/TempHome.hpp"
 #include "tests/support/WaitFor.hpp"
@@ -43,9 +44,9 @@ protected:
                     return body;
                 },
                 [] { return QDateTime::currentDateTimeUtc(); },
-                [body = served, count = exchanges](const QNetworkRequest &request) -> std::optional<HttpExchange> {
+                [body = served, count = exchanges](const HttpRequest &request) -> std::optional<HttpExchange> {
                     ++*count;
-                    return HttpExchange{body, HttpResponse{200, request.url(), {}}};
+                    return HttpExchange{body, HttpResponse{200, request.url, {}}};
                 }};
     }
 
@@ -138,7 +139,7 @@ TEST_F(ListTest, TheNetworkIsAskedOffTheMainThread)
 {
     auto asker = std::make_shared<std::atomic<QThread *>>(nullptr);
     MoreAppsLoader l = loader();
-    l.transport = [asker, inner = l.transport](const QNetworkRequest &request) {
+    l.transport = [asker, inner = l.transport](const HttpRequest &request) {
         *asker = QThread::currentThread();
         return inner(request);
     };
@@ -149,6 +150,26 @@ TEST_F(ListTest, TheNetworkIsAskedOffTheMainThread)
     ASSERT_TRUE(asker->load());
     EXPECT_NE(asker->load(), QThread::currentThread());
     EXPECT_EQ(list.source(), MoreAppsSource::network);
+}
+
+TEST_F(ListTest, WithoutItsNetworkModuleTheListKeepsTheCachedCopy)
+{
+    // A module file that is missing, and one that is no library.
+    vorelo::testing::writeFile(home.root() / "broken" / "bramble.so", "not a library");
+    for (const char *folder : {"missing", "broken"}) {
+        QDir(cache).removeRecursively();
+        writeCache(feedOf(2, QStringLiteral("cached")).encode());
+        MoreAppsLoader l = loader();
+        l.transport = moduleHttpTransport(MoreAppsLoader::resourceTimeoutMs, MoreAppsValidator::maxBodyBytes,
+                                          QString::fromStdString((home.root() / folder).string()));
+        MoreAppsList list(config(), l, false);
+        QSignalSpy finished(&list, &MoreAppsList::refreshFinished);
+        list.refresh();
+        ASSERT_TRUE(vorelo::testing::waitFor([&] { return finished.count() > 0; })) << folder;
+        EXPECT_EQ(list.source(), MoreAppsSource::cache) << folder;
+        EXPECT_EQ(ids(list), (QStringList{"cached0", "cached1"})) << folder;
+        EXPECT_TRUE(QFile::exists(cache + QStringLiteral("/more-apps.json"))) << folder;
+    }
 }
 
 TEST_F(ListTest, FilterDropsThisAppItsBundleAndByDistribution)

@@ -1,6 +1,7 @@
 // The loader against a real HTTPS server on 127.0.0.1 with a certificate only this test trusts.
 #include "bramble/MoreAppsLoader.hpp"
 #include "bramble/MoreAppsValidator.hpp"
+#include "bramble/QtHttpTransport.hpp"
 #include "bramble/tests/CatalogueFixture.hpp"
 #include "tests/support/LoopbackHttpsServer.hpp"
 #include "tests/support/TempHome.hpp"
@@ -316,14 +317,28 @@ TEST_F(LoaderTest, ABodyThatCannotBeStoredIsReturnedAndTheOldValidatorsKept)
 TEST_F(LoaderTest, TheTransportGivesUpOnARequestThatStaysSilentPastItsTimeout)
 {
     answer(kCurrent, Response{200, {}, {}, true});
-    QNetworkRequest request(server.url(kCurrent));
-    request.setTransferTimeout(300);
+    const HttpRequest request{server.url(kCurrent), {}, 300};
     // The whole exchange may take 90 s: only the request's own time-out ends it well before.
     const HttpTransport transport = qtHttpTransport(90000, MoreAppsValidator::maxBodyBytes, Server::clientConfiguration());
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(transport(request));
     EXPECT_LT(clock.elapsed(), 45000);
+}
+
+// What the program uses: the client in this build's module, loaded on the first exchange.
+TEST_F(LoaderTest, TheStandardTransportIsTheClientInTheBuildsModule)
+{
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration::setDefaultConfiguration(Server::clientConfiguration());
+    MoreAppsLoader l = loader();
+    l.transport = MoreAppsLoader::defaultTransport();
+    answer(kCurrent, ok(feedOf(2).encode(), {{"ETag", "\"m\""}}));
+    const auto feed = l.refresh();
+    QSslConfiguration::setDefaultConfiguration(saved);
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->apps.size(), 2u);
+    EXPECT_EQ(storedMeta(l).etag, QStringLiteral("\"m\""));
 }
 
 TEST_F(LoaderTest, AFolderThatCannotBeMadeStillGivesTheFeed)
@@ -362,9 +377,9 @@ TEST(MoreAppsLoaderFetch, RequestAndFinalAddress)
 {
     const QUrl endpoint(QStringLiteral("https://feeds.example/more-apps-2.json"));
     const QByteArray body = feedOf(1).encode();
-    QNetworkRequest sent;
+    HttpRequest sent;
     QUrl finalURL;
-    MoreAppsLoader l{{}, QString(), {}, {}, [&](const QNetworkRequest &request) -> std::optional<HttpExchange> {
+    MoreAppsLoader l{{}, QString(), {}, {}, [&](const HttpRequest &request) -> std::optional<HttpExchange> {
                          sent = request;
                          return HttpExchange{body, HttpResponse{200, finalURL, {}}};
                      }};
@@ -373,11 +388,10 @@ TEST(MoreAppsLoaderFetch, RequestAndFinalAddress)
 
     finalURL = endpoint;
     EXPECT_TRUE(std::holds_alternative<MoreAppsLoader::Fetched>(l.fetch({endpoint, 200}, meta, true)));
-    EXPECT_EQ(sent.url(), endpoint);
-    EXPECT_EQ(sent.transferTimeout(), 5000);
-    EXPECT_EQ(sent.rawHeader("Accept"), "application/json");
-    EXPECT_EQ(sent.rawHeader("If-None-Match"), "\"e\"");
-    EXPECT_EQ(sent.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(), int(QNetworkRequest::AlwaysNetwork));
+    EXPECT_EQ(sent.url, endpoint);
+    EXPECT_EQ(sent.transferTimeoutMs, 5000);
+    EXPECT_EQ(sent.header("Accept"), "application/json");
+    EXPECT_EQ(sent.header("If-None-Match"), "\"e\"");
 
     const std::pair<QString, bool> finals[] = {
         {QStringLiteral("https://feeds.example/moved.json"), true},

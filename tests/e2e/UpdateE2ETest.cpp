@@ -4,6 +4,7 @@
 #include "kit/ReminderSettings.hpp"
 #include "kit/Stats.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
+#include "platform/modules/ModuleLoader.hpp"
 #include "tests/e2e/Desktop.hpp"
 #include "tests/e2e/ReleaseSite.hpp"
 #include "tests/support/LoopbackHttpsServer.hpp"
@@ -53,6 +54,35 @@ std::int64_t breaksToday()
     if (!stats)
         return -1;
     return stats->day(tamble::Date::fromUnix(double(QDateTime::currentSecsSinceEpoch())), tamble::IcuCalendar::current()).breaks;
+}
+
+// Rewrites one stored value while no Vorelo runs.
+void store(const QString &key, const DefaultsValue &value)
+{
+    auto values = FileDefaults::decode(readAll(FileDefaults::standardPath())).value_or(QMap<QString, DefaultsValue>());
+    values.insert(key, value);
+    QDir().mkpath(QFileInfo(FileDefaults::standardPath()).absolutePath());
+    QFile file(FileDefaults::standardPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(FileDefaults::encode(values));
+}
+
+// What an idle Vorelo does without: the network, TLS and archive libraries and the modules that load them.
+const QStringList networkLibraries{"/libQt6Network.so", "/libssl.so", "/libcrypto.so", "/libarchive.so",
+                                   "/modules/updates.so", "/modules/bramble.so"};
+
+// The files mapped into a process whose paths hold one of `names`.
+QStringList mapped(pid_t pid, const QStringList &names = networkLibraries)
+{
+    QStringList out;
+    for (const QByteArray &line : readAll(QStringLiteral("/proc/%1/maps").arg(pid)).split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        const QString path = slash < 0 ? QString() : QString::fromUtf8(line.mid(slash));
+        for (const QString &name : names)
+            if (!path.isEmpty() && path.contains(name) && !out.contains(path))
+                out.append(path);
+    }
+    return out;
 }
 
 // The updater's windows, answered over the session bus as a person would answer them.
@@ -156,8 +186,75 @@ TEST(UpdateEndToEnd, AnInstalledVoreloUpdatesItselfAndKeepsTheUsersData)
     }, 20000)) << QDir(prefix + "/lib/vorelo").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString();
     EXPECT_TRUE(updateWindows().isEmpty()) << "the new release finds itself up to date";
 
+    // Its next check runs on the new release's own module (the old program used the plain install's).
     ::kill(successor, SIGTERM);
-    waitFor([&] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(appId).value(); }, 20000);
+    // Gone, with what it saves on quitting written: not a child of this test, so not waited for.
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(QStringLiteral("/proc/%1/exe").arg(successor)).symLinkTarget().isEmpty(); }, 30000));
+    store("updates.lastCheck", tamble::Date(0));
+    app = std::make_unique<Subprocess>(std::vector<std::string>{desktop.vorelo().string()}, site.environment(0));
+    const QString module = ModuleLoader::installedFolder(prefix + "/lib/vorelo/" VORELO_NEXT_VERSION "/bin") + "/updates.so";
+    EXPECT_TRUE(waitFor([&] { return mapped(app->pid(), {"/updates.so"}) == QStringList{QFileInfo(module).canonicalFilePath()}; }, 60000))
+        << mapped(app->pid(), {"/updates.so"}).join(", ").toStdString();
+    app->stop();
+}
+
+TEST(UpdateEndToEnd, NetworkLibrariesWaitForTheFirstCheckAndABrokenModuleOnlyFailsIt)
+{
+#ifndef VORELO_UPDATE_TESTING
+    GTEST_SKIP() << "the build has no update test hooks (VORELO_UPDATE_TESTING)";
+#endif
+    if (!VirtualDisplay::available() || !haveProgram("trayer") || !haveProgram("dbus-daemon"))
+        GTEST_SKIP() << "needs Xvfb, trayer and dbus-daemon";
+    Desktop desktop;
+    const QString modules = ModuleLoader::installedFolder(QString::fromStdString(desktop.vorelo().parent_path().string()));
+    // A feed that is not there: a check only has to go out.
+    LoopbackHttpsServer feed([](const LoopbackHttpsServer::Request &) { return LoopbackHttpsServer::Response{404, {}, {}, false}; });
+    QTemporaryDir work;
+    const QString authority = work.filePath("authority.pem");
+    {
+        QFile pem(authority);
+        ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
+        pem.write(LoopbackHttpsServer::authorityPem());
+    }
+    const std::vector<std::string> environment{
+        "VORELO_TEST_UPDATE_FEED=" + feed.url("/releases.json").toString().toStdString(),
+        "VORELO_TEST_UPDATE_CA=" + authority.toStdString(), "VORELO_TEST_UPDATE_DELAY_MS=0"};
+
+    // A second launch: the updater asks whether it may check on its own, and waits for the answer.
+    store("onboarded", true);
+    store("updates.launchedBefore", true);
+    auto app = std::make_unique<Subprocess>(std::vector<std::string>{desktop.vorelo().string()}, environment);
+    ASSERT_TRUE(waitFor([] { return updateWindows().contains("UpdatePermissionWindow"); }, 60000)) << "no question";
+    ASSERT_TRUE(waitFor([&] { return desktop.trayIcon().has_value(); }, 60000)) << "no tray icon";
+    EXPECT_EQ(mapped(app->pid()), QStringList()) << "started and idle";
+
+    // Yes: the first check goes out, through the module, and what it needs comes with it.
+    ASSERT_TRUE(press("UpdatePermissionWindow", "checkAutomatically"));
+    ASSERT_TRUE(waitFor([&] { return !feed.requests().isEmpty(); }, 60000)) << "no check";
+    const QStringList loaded = mapped(app->pid());
+    for (const char *library : {"/libQt6Network.so", "/libssl.so", "/libcrypto.so", "/libarchive.so"})
+        EXPECT_TRUE(loaded.join(u'\n').contains(QLatin1String(library))) << library << " in " << loaded.join(", ").toStdString();
+    EXPECT_TRUE(loaded.contains(QFileInfo(modules + "/updates.so").canonicalFilePath())) << loaded.join(", ").toStdString();
+    EXPECT_FALSE(loaded.join(u'\n').contains("/bramble.so")) << "the catalogue was never opened";
+    EXPECT_EQ(app->stop(), 0);
+
+    // A damaged module: the next check fails as if the server were away, and Vorelo carries on.
+    {
+        QFile module(modules + "/updates.so");
+        ASSERT_TRUE(module.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        module.write("not a library");
+    }
+    store("updates.lastCheck", tamble::Date(0));
+    const auto requests = feed.requests().size();
+    app = std::make_unique<Subprocess>(std::vector<std::string>{desktop.vorelo().string()}, environment);
+    ASSERT_TRUE(waitFor([] {
+        const auto last = stored("updates.lastCheck");
+        return last && std::get_if<tamble::Date>(&*last) && std::get<tamble::Date>(*last).seconds > 0;
+    }, 60000)) << "no check";
+    EXPECT_TRUE(app->running());
+    EXPECT_EQ(feed.requests().size(), requests);
+    EXPECT_EQ(mapped(app->pid()), QStringList());
+    EXPECT_TRUE(updateWindows().isEmpty()) << "an automatic check that fails is only logged";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "updatebanner/framework/InstallTree.hpp"
 
+#include "platform/modules/ModuleLoader.hpp"
 #include "updatebanner/framework/Version.hpp"
 
 #include <QDir>
@@ -175,6 +176,26 @@ QString programLinkTarget(const QString &program)
     return QStringLiteral("../lib/vorelo/current/bin/") + program;
 }
 
+// The modules of the programs in bin, put where the same programs in releaseBin look for theirs.
+std::optional<QString> adoptModules(const QString &bin, const QString &releaseBin)
+{
+    const QString from = ModuleLoader::installedFolder(bin);
+    const QString to = ModuleLoader::installedFolder(releaseBin);
+    const QStringList names = QDir(from).entryList(QDir::Files | QDir::NoSymLinks);
+    if (names.isEmpty())
+        return std::nullopt;
+    if (!QDir().mkpath(to))
+        return QStringLiteral("cannot create %1").arg(to);
+    for (const QString &name : names)
+        if (const auto why = linkOrCopy(from + u'/' + name, to + u'/' + name))
+            return why;
+    const QString release = QFileInfo(releaseBin).absolutePath();
+    for (QString folder = to; folder.startsWith(release + u'/'); folder = QFileInfo(folder).absolutePath())
+        if (!syncFolder(folder))
+            return QStringLiteral("cannot flush %1 to disk").arg(folder);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<ReleaseManifest> ReleaseManifest::read(const QString &folder, const QString &expectedVersion,
@@ -315,6 +336,8 @@ std::optional<QString> InstallTree::install(const QString &staging, const Releas
                     return why;
                 kept.append(p);
             }
+            if (const auto why = adoptModules(bin, folder + QStringLiteral("/bin")))
+                return why;
             const QJsonObject manifestObject{{QStringLiteral("version"), runningVersion}, {QStringLiteral("programs"), kept}};
             if (const auto why = writeFlushed(folder + u'/' + QLatin1String(ReleaseManifest::fileName),
                                               QJsonDocument(manifestObject).toJson()))

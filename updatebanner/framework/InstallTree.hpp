@@ -21,7 +21,7 @@ struct ReleaseManifest {
 //   <prefix>/lib/vorelo/current      a link to the version in use; `previous` to the one before
 //   <prefix>/bin/vorelo              a link to ../lib/vorelo/current/bin/vorelo
 // A program installed plainly as <prefix>/bin/vorelo (cmake --install) is taken into the tree on
-// its first update. Every step of an install is a rename, so a crash or power cut at any moment
+// its first update, with the modules it loads. Every step of an install is a rename, so a crash or power cut at any moment
 // leaves <prefix>/bin/vorelo running the old release or the new one.
 class InstallTree {
 public:

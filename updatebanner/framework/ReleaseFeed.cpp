@@ -120,13 +120,6 @@ private:
 
 } // namespace
 
-bool sameSecureOrigin(const QUrl &url, const QUrl &feedURL)
-{
-    return url.scheme() == QLatin1String("https") && feedURL.scheme() == QLatin1String("https") && !url.host().isEmpty()
-           && url.host().compare(feedURL.host(), Qt::CaseInsensitive) == 0 && url.port(443) == feedURL.port(443)
-           && url.userInfo().isEmpty();
-}
-
 std::optional<ReleaseFeed> ReleaseFeed::parse(const QByteArray &text, const QUrl &feedURL, QString *error)
 {
     const auto fail = [error](const QString &why) -> std::optional<ReleaseFeed> {

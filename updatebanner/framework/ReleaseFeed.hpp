@@ -29,8 +29,14 @@ struct ReleaseFeed {
     static std::optional<ReleaseFeed> parse(const QByteArray &text, const QUrl &feedURL, QString *error = nullptr);
 };
 
-// Whether an address may be fetched for a feed at feedURL: HTTPS, the same host and port.
-bool sameSecureOrigin(const QUrl &url, const QUrl &feedURL);
+// Whether an address may be fetched for a feed at feedURL: HTTPS, the same host and port. Inline:
+// the updater's module holds to it as well.
+inline bool sameSecureOrigin(const QUrl &url, const QUrl &feedURL)
+{
+    return url.scheme() == QLatin1String("https") && feedURL.scheme() == QLatin1String("https") && !url.host().isEmpty()
+           && url.host().compare(feedURL.host(), Qt::CaseInsensitive) == 0 && url.port(443) == feedURL.port(443)
+           && url.userInfo().isEmpty();
+}
 
 // What decides which release this program is offered.
 struct UpdateCandidacy {

@@ -4,11 +4,9 @@
 #include "platform/clock/Clock.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "platform/texts/Texts.hpp"
-#include "updatebanner/framework/ArchiveExtractor.hpp"
 #include "updatebanner/framework/InstallTree.hpp"
 #include "updatebanner/framework/ReleaseFeed.hpp"
-#include "updatebanner/framework/SecureFetch.hpp"
-#include "updatebanner/framework/SignatureCheck.hpp"
+#include "updatebanner/framework/UpdateModule.hpp"
 #include "updatebanner/framework/UpdateSchedule.hpp"
 #include "updatebanner/framework/UpdaterEnvironment.hpp"
 #include "updatebanner/framework/Version.hpp"
@@ -18,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -54,7 +51,8 @@ struct SoftwareUpdater::Private {
     QString appName;
     QString currentVersion;
     InstallTree tree;
-    QNetworkAccessManager network;
+    // Loaded at the first check, probe, download or install; an idle updater does without it.
+    UpdateModule *module = nullptr;
     QTimer scheduleTimer;
     double startedAt = 0;
     bool started = false;
@@ -63,10 +61,11 @@ struct SoftwareUpdater::Private {
     // Every session (an offer and what follows it) has its number; answers to an older one are ignored.
     quint64 session = 0;
     std::optional<UpdateItem> item;
-    QPointer<SecureFetch> check;
+    std::unique_ptr<Transfer> check;
     bool checkIsUsers = false;
-    QPointer<SecureFetch> transfer;
-    QPointer<SecureFetch> notes;
+    std::unique_ptr<Transfer> transfer;
+    std::unique_ptr<Transfer> notes;
+    std::unique_ptr<Transfer> headRequest;
     std::unique_ptr<QFile> partial;
     // An unpacked, checked release waiting to be installed.
     QString staging;
@@ -87,6 +86,11 @@ struct SoftwareUpdater::Private {
 
     ~Private()
     {
+        // Before the download's file they may write to.
+        headRequest.reset();
+        notes.reset();
+        transfer.reset();
+        check.reset();
         stopWork = true;
         if (worker)
             worker->wait();
@@ -94,13 +98,24 @@ struct SoftwareUpdater::Private {
 
     double now() const { return env.clock->now().seconds; }
 
-    SecureFetch::Rules rules(int totalTimeoutMs) const
+    FetchRules rules(qint64 maxBytes, int totalTimeoutMs) const
     {
-        SecureFetch::Rules r;
+        FetchRules r;
         r.origin = *env.feedURL;
-        r.tls = env.tls;
+        r.authorities = env.authorities;
+        r.maxBytes = maxBytes;
         r.totalTimeoutMs = totalTimeoutMs;
         return r;
+    }
+
+    // The module, loaded on first use; none, with the reason, when it cannot be.
+    UpdateModule *loadModule(QString *why)
+    {
+        if (!module)
+            module = env.module ? env.module(why) : nullptr;
+        if (!module && why && why->isEmpty())
+            *why = QStringLiteral("the updater has no module");
+        return module;
     }
 
     // Runs work off the main thread; its result comes back through invokeMethod on q.
@@ -172,14 +187,7 @@ struct SoftwareUpdater::Private {
 
     // --- checks ---------------------------------------------------------------------------
 
-    void dropCheck()
-    {
-        if (check) {
-            check->disconnect(q);
-            check->deleteLater();
-        }
-        check = nullptr;
-    }
+    void dropCheck() { check.reset(); }
 
     void startCheck(bool usersCheck)
     {
@@ -192,12 +200,16 @@ struct SoftwareUpdater::Private {
                 endSession();
             }));
         }
-        check = new SecureFetch(network, *env.feedURL, rules(feedTotalTimeoutMs), feedlimits::maxFeedBytes, nullptr, q);
-        QObject::connect(check, &SecureFetch::finished, q, [this, fetch = check.data()](const QString &error) {
-            const QByteArray body = fetch->body();
-            dropCheck();
-            onFeed(error, body);
-        });
+        QString why;
+        UpdateModule *m = loadModule(&why);
+        if (!m)
+            return onFeed(why, {});
+        check = m->fetch(*env.feedURL, rules(feedlimits::maxFeedBytes, feedTotalTimeoutMs), nullptr, {},
+                         [this](const QString &error, const QByteArray &body) {
+                             const QByteArray feed = body;
+                             dropCheck();
+                             onFeed(error, feed);
+                         });
     }
 
     void onFeed(const QString &error, const QByteArray &body)
@@ -265,15 +277,18 @@ struct SoftwareUpdater::Private {
         const UpdateState state{users, stageOf(found)};
         driver.showUpdateFound(*item, state, once<UpdateChoice>([this](UpdateChoice choice) { onOfferAnswered(choice); }));
         if (!item->itemDescription && item->releaseNotesURL) {
-            notes = new SecureFetch(network, *item->releaseNotesURL, rules(feedTotalTimeoutMs), feedlimits::maxReleaseNotesBytes, nullptr, q);
-            QObject::connect(notes, &SecureFetch::finished, q, [this, fetch = notes.data()](const QString &error) {
-                fetch->deleteLater();
+            const auto shown = [this](const QString &error, const QByteArray &body) {
                 if (error.isEmpty())
-                    driver.showUpdateReleaseNotes(fetch->body());
+                    driver.showUpdateReleaseNotes(body);
                 else
                     driver.showUpdateReleaseNotesFailedToDownload(
                         UpdateError{UpdateError::Code::other, text("The release notes could not be loaded.")});
-            });
+            };
+            QString why;
+            if (UpdateModule *m = loadModule(&why))
+                notes = m->fetch(*item->releaseNotesURL, rules(feedlimits::maxReleaseNotesBytes, feedTotalTimeoutMs), nullptr, {}, shown);
+            else
+                shown(why, {});
         }
     }
 
@@ -337,6 +352,14 @@ struct SoftwareUpdater::Private {
 
     void download()
     {
+        QString why;
+        UpdateModule *m = loadModule(&why);
+        if (!m) {
+            qCWarning(lcUpdates) << "The update could not be downloaded:" << why;
+            fail(UpdateError::Code::downloadFailed,
+                 text("The update could not be downloaded. Check your internet connection and try again."));
+            return;
+        }
         phase = Phase::downloading;
         QDir().mkpath(env.cacheFolder);
         const QString partialPath = env.cacheFolder + u'/' + item->versionString + partialSuffix;
@@ -353,12 +376,12 @@ struct SoftwareUpdater::Private {
             endSession();
         }));
         driver.showDownloadDidReceiveExpectedContentLength(item->archiveLength);
-        transfer = new SecureFetch(network, item->archiveURL, rules(0), qint64(item->archiveLength), partial.get(), q);
-        QObject::connect(transfer, &SecureFetch::received, q, [this](quint64 bytes) { driver.showDownloadDidReceiveData(bytes); });
-        QObject::connect(transfer, &SecureFetch::finished, q, [this, fetch = transfer.data()](const QString &error) {
-            fetch->deleteLater();
-            onDownloaded(error);
-        });
+        transfer = m->fetch(item->archiveURL, rules(qint64(item->archiveLength), 0), partial.get(),
+                            [this](quint64 bytes) { driver.showDownloadDidReceiveData(bytes); },
+                            [this](const QString &error, const QByteArray &) {
+                                transfer.reset();
+                                onDownloaded(error);
+                            });
     }
 
     void onDownloaded(const QString &error)
@@ -395,10 +418,17 @@ struct SoftwareUpdater::Private {
 
     void prepare(const QString &archive)
     {
+        QString why;
+        UpdateModule *m = loadModule(&why);
+        if (!m) {
+            // The download stays: it is not at fault.
+            qCWarning(lcUpdates) << "Cannot check the update:" << why;
+            fail(UpdateError::Code::installFailed, text("The update could not be installed. You keep the version you have."));
+            return;
+        }
         phase = Phase::preparing;
         driver.showDownloadDidStartExtractingUpdate();
         discardStaging();
-        QString why;
         const auto folder = tree.makeStagingFolder(&why);
         if (!folder) {
             qCWarning(lcUpdates) << "Cannot unpack the update:" << why;
@@ -410,9 +440,9 @@ struct SoftwareUpdater::Private {
         const QByteArray key = env.publicKey;
         const QString program = tree.programName();
         const quint64 owner = session;
-        runInWorker([this, archive, folder = *folder, release, key, program, owner] {
+        runInWorker([this, m, archive, folder = *folder, release, key, program, owner] {
             Prepared result;
-            switch (checkFileSignature(archive, release.edSignature, key)) {
+            switch (m->checkFileSignature(archive, release.edSignature, key)) {
             case SignatureCheck::valid:
                 break;
             case SignatureCheck::missing:
@@ -433,7 +463,7 @@ struct SoftwareUpdater::Private {
                     });
                     return !stopWork.load();
                 };
-                if (const auto failed = ArchiveExtractor::extract(archive, folder, progress))
+                if (const auto failed = m->extract(archive, folder, progress, {}))
                     result = {UpdateError::Code::extractionFailed, *failed, {}};
             }
             if (result.why.isEmpty()) {
@@ -569,14 +599,8 @@ struct SoftwareUpdater::Private {
 
     void stopTransfers()
     {
-        for (QPointer<SecureFetch> *fetch : {&transfer, &notes}) {
-            if (*fetch) {
-                (*fetch)->disconnect(q);
-                (*fetch)->abort();
-                (*fetch)->deleteLater();
-            }
-            *fetch = nullptr;
-        }
+        transfer.reset();
+        notes.reset();
         if (partial) {
             const QString path = partial->fileName();
             partial.reset();
@@ -680,6 +704,20 @@ void SoftwareUpdater::checkForUpdates()
 std::optional<QUrl> SoftwareUpdater::feedURL() const
 {
     return d->env.feedURL;
+}
+
+void SoftwareUpdater::probe(const QUrl &url, int timeoutMs, std::function<void(std::optional<int>)> answered)
+{
+    QString why;
+    UpdateModule *m = d->loadModule(&why);
+    if (!m) {
+        qCWarning(lcUpdates) << "Cannot ask the update server:" << why;
+        // Later, as an answer from the network would come.
+        d->headRequest.reset();
+        QTimer::singleShot(0, this, [answered = std::move(answered)] { answered(std::nullopt); });
+        return;
+    }
+    d->headRequest = m->head(url, d->env.authorities, timeoutMs, std::move(answered));
 }
 
 } // namespace vorelo::updates

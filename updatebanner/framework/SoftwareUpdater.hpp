@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,10 @@ public:
     void checkForUpdates();
     // The feed this build checks; none when updates are off for this build.
     std::optional<QUrl> feedURL() const;
+    // Asks for the headers at url alone (HEAD), always from the network, trusting what the feed's
+    // checks trust: the HTTP status of the answer, or none when no answer came. Answered later; a new
+    // probe replaces one under way, which is then never answered.
+    void probe(const QUrl &url, int timeoutMs, std::function<void(std::optional<int> status)> answered);
 
 private:
     struct Private;

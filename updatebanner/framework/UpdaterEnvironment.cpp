@@ -3,6 +3,7 @@
 #include "platform/clock/Clock.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
 #include "updatebanner/framework/Relaunch.hpp"
+#include "updatebanner/framework/UpdateModule.hpp"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -15,7 +16,6 @@
 #ifdef VORELO_UPDATE_TESTING
 #include "updatebanner/framework/testing/DriverTestHook.hpp"
 #include <QFile>
-#include <QSslCertificate>
 #endif
 
 Q_DECLARE_LOGGING_CATEGORY(lcUpdates)
@@ -56,7 +56,7 @@ UpdaterEnvironment UpdaterEnvironment::forThisProgram()
         env.feedURL = QUrl(feed);
     QFile authority(qEnvironmentVariable("VORELO_TEST_UPDATE_CA"));
     if (authority.open(QIODevice::ReadOnly))
-        env.tls.addCaCertificates(QSslCertificate::fromData(authority.readAll()));
+        env.authorities = authority.readAll();
     bool ok = false;
     const int delay = qEnvironmentVariableIntValue("VORELO_TEST_UPDATE_DELAY_MS", &ok);
     if (ok)
@@ -80,6 +80,7 @@ UpdaterEnvironment UpdaterEnvironment::forThisProgram()
     env.cacheFolder = cacheHome() + QStringLiteral("/vorelo/updates");
     env.systemVersion = QString::fromLatin1(gnu_get_libc_version());
     env.architecture = QSysInfo::buildCpuArchitecture();
+    env.module = [](QString *error) { return UpdateModule::load(error); };
     env.startSuccessor = [](const QString &program) { return vorelo::updates::startSuccessor(program); };
     // Queued, so the caller's own work ends before the event loop does.
     env.quit = [] { QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit); };

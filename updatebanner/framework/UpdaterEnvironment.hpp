@@ -1,7 +1,7 @@
 #pragma once
 #include <QByteArray>
-#include <QSslConfiguration>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <chrono>
 #include <functional>
@@ -14,12 +14,17 @@ class Defaults;
 
 namespace vorelo::updates {
 
+class UpdateModule;
+
 // Everything the updater takes from its surroundings. forThisProgram() gives the real ones; tests
 // build their own.
 struct UpdaterEnvironment {
     std::optional<QUrl> feedURL;    // none: updates are off for this build
     QByteArray publicKey;           // the raw 32-byte Ed25519 key releases are signed with
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QByteArray authorities;         // PEM certificates trusted besides the system's (test builds)
+    // The network, signature and archive work, asked for when first needed; none, with the reason,
+    // when it cannot be had.
+    std::function<UpdateModule *(QString *error)> module;
     Defaults *defaults = nullptr;   // the standard suite: permission, last check, skipped version
     const Clock *clock = nullptr;   // the wall clock of the daily schedule
     QString executablePath;         // the running program, links resolved

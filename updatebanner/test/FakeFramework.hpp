@@ -3,12 +3,17 @@
 #include "updatebanner/framework/UserDriver.hpp"
 
 #include <QStringList>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace vorelo {
 
-// The framework's updater in memory: counts starts and checks, and has the feed it is given.
+using Prober = std::function<void(const QUrl &url, int timeoutMs, std::function<void(std::optional<int>)> answered)>;
+
+// The framework's updater in memory: counts starts and checks, and has the feed it is given. Its
+// probe is answered by the given prober, else as if no answer came.
 class FakeFrameworkUpdater final : public FrameworkUpdater {
 public:
     std::optional<updates::UpdateError> start() override
@@ -18,8 +23,16 @@ public:
     }
     void checkForUpdates() override { ++checks; }
     std::optional<QUrl> feedURL() const override { return feed; }
+    void probe(const QUrl &url, int timeoutMs, std::function<void(std::optional<int>)> answered) override
+    {
+        if (prober)
+            prober(url, timeoutMs, std::move(answered));
+        else
+            QTimer::singleShot(0, [answered = std::move(answered)] { answered(std::nullopt); });
+    }
 
     std::optional<QUrl> feed;
+    Prober prober;
     std::optional<updates::UpdateError> startError;
     int starts = 0;
     int checks = 0;
@@ -109,6 +122,7 @@ struct FakeFramework {
     RecordingStandardDriver *standard = nullptr;
     std::optional<QUrl> feed;
     std::optional<updates::UpdateError> startError;
+    Prober prober;
 
     UpdateBannerController::Framework make()
     {
@@ -123,6 +137,7 @@ struct FakeFramework {
             auto u = std::make_unique<FakeFrameworkUpdater>();
             u->feed = feed;
             u->startError = startError;
+            u->prober = prober;
             u->driver = &driver;
             u->delegate = delegate;
             updater = u.get();

@@ -347,7 +347,7 @@ TEST_F(UpdateBannerDriver, TheControllerStartsTheUpdaterAndAsksForChecks)
     EXPECT_EQ(framework.updater->checks, 1);
 
     FakeFramework failing;
-    failing.startError = updates::UpdateError{updates::UpdateError::Code::other, QStringLiteral("no feed")};
+    failing.startError.emplace(updates::UpdateError{updates::UpdateError::Code::other, QStringLiteral("no feed")});
     UpdateBannerController second(true, nullptr, banner, failing.make(), bundle);
     EXPECT_EQ(failing.updater->starts, 1);
     second.checkForUpdates();

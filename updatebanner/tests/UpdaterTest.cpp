@@ -2,6 +2,7 @@
 #include "tests/support/WaitFor.hpp"
 #include "updatebanner/UpdateBanner.hpp"
 #include "updatebanner/Updater.hpp"
+#include "updatebanner/framework/UpdateModule.hpp"
 #include "updatebanner/test/FakeFramework.hpp"
 #include "platform/badge/test/MemoryLauncherBadge.hpp"
 
@@ -36,6 +37,10 @@ protected:
     std::unique_ptr<Updater> make(std::optional<QUrl> feed, int timeoutMs = 15'000)
     {
         framework.feed = std::move(feed);
+        // The framework's own HEAD request, trusting what the system trusts.
+        framework.prober = [this](const QUrl &url, int timeout, std::function<void(std::optional<int>)> answered) {
+            probing = updates::UpdateModule::linked().head(url, {}, timeout, std::move(answered));
+        };
         Updater::Services services;
         services.bundle = &bundle;
         services.banner = &banner;
@@ -58,6 +63,7 @@ protected:
     }
 
     QSslConfiguration saved;
+    std::unique_ptr<updates::Transfer> probing;
     tamble::InfoDictionary bundle{{"CFBundleDisplayName", std::string("Vorelo")},
                                   {"CFBundleName", std::string("vorelo")},
                                   {"CFBundleShortVersionString", std::string("1.4")}};

@@ -1,3 +1,4 @@
+#include "platform/modules/ModuleLoader.hpp"
 #include "updatebanner/framework/ArchiveExtractor.hpp"
 #include "updatebanner/framework/InstallTree.hpp"
 #include "updatebanner/framework/tests/InstallFixture.hpp"
@@ -11,6 +12,7 @@
 
 using namespace vorelo::updates;
 using namespace vorelo::updates::testing;
+using vorelo::ModuleLoader;
 
 namespace {
 
@@ -53,6 +55,7 @@ protected:
 TEST_F(InstallTreeTest, APlainInstallIsTakenIntoTheTreeAndSwitchedToTheNewRelease)
 {
     installPlain(prefix, "1.0.0", {"vorelo", "vorelo-widget"});
+    writeFileAt(ModuleLoader::installedFolder(prefix + "/bin") + "/updates.so", "module 1.0.0", 0644);
     writeFileAt(prefix + "/bin/other-tool", "#!/bin/sh\necho other\n", 0755);
     const InstallTree tree = InstallTree::locate(prefix + "/bin/vorelo");
     ASSERT_EQ(tree.layout(), InstallTree::Layout::plain);
@@ -68,6 +71,8 @@ TEST_F(InstallTreeTest, APlainInstallIsTakenIntoTheTreeAndSwitchedToTheNewReleas
     EXPECT_EQ(QFile::symLinkTarget(prefix + "/lib/vorelo/current"), prefix + "/lib/vorelo/2.0.0");
     EXPECT_EQ(QFile::symLinkTarget(prefix + "/lib/vorelo/previous"), prefix + "/lib/vorelo/1.0.0");
     EXPECT_EQ(runProgram(prefix + "/lib/vorelo/1.0.0/bin/vorelo"), "1.0.0") << "the previous release is kept";
+    QFile module(ModuleLoader::installedFolder(prefix + "/lib/vorelo/1.0.0/bin") + "/updates.so");
+    EXPECT_TRUE(module.open(QIODevice::ReadOnly) && module.readAll() == "module 1.0.0") << "with the modules its program loads";
     EXPECT_EQ(runProgram(prefix + "/bin/other-tool"), "other") << "other programs in bin/ are not touched";
     EXPECT_FALSE(QFileInfo::exists(staging));
 

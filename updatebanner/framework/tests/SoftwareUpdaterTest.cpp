@@ -4,6 +4,7 @@
 #include "tests/support/LoopbackHttpsServer.hpp"
 #include "tests/support/WaitFor.hpp"
 #include "updatebanner/framework/SoftwareUpdater.hpp"
+#include "updatebanner/framework/UpdateModule.hpp"
 #include "updatebanner/framework/UpdateSchedule.hpp"
 #include "updatebanner/framework/UpdaterEnvironment.hpp"
 #include "updatebanner/framework/test/RecordingUserDriver.hpp"
@@ -92,7 +93,8 @@ protected:
         UpdaterEnvironment env;
         env.feedURL = server.url("/feed.json");
         env.publicKey = key.publicKey();
-        env.tls = LoopbackHttpsServer::clientConfiguration();
+        env.authorities = LoopbackHttpsServer::authorityPem();
+        env.module = [](QString *) { return &UpdateModule::linked(); };
         env.defaults = &defaults;
         env.clock = &clock;
         env.executablePath = prefix + "/bin/vorelo";
@@ -483,6 +485,52 @@ TEST_F(UpdaterTest, WhereItCannotInstallItSaysSoBeforeDownloading)
     offUpdater->checkForUpdates();
     ASSERT_EQ(driver.calls.size(), 1);
     EXPECT_TRUE(driver.error.localizedDescription.contains("package manager"));
+}
+
+// The module is asked for only when a check, a probe, a download or an install needs it; without
+// it each of them fails as it would without a network.
+TEST_F(UpdaterTest, TheModuleIsLoadedOnFirstUseAndWithoutItChecksFail)
+{
+    writeFileAt(dir.filePath("broken/updates.so"), "not a library", 0644);
+    for (const QString &folder : {dir.filePath("missing"), dir.filePath("broken")}) {
+        int asked = 0;
+        const auto withModule = [&] {
+            UpdaterEnvironment env = environment();
+            env.module = [&asked, folder](QString *error) {
+                ++asked;
+                return UpdateModule::load(error, folder);
+            };
+            return env;
+        };
+        defaults.set("updates.automaticChecks", true);
+        defaults.set("updates.lastCheck", clock.now());
+        driver = RecordingUserDriver();
+        auto updater = make(withModule());
+        EXPECT_FALSE(updater->start());
+        waitFor([] { return false; }, 300);
+        EXPECT_EQ(asked, 0) << "the schedule needs no module";
+
+        updater->checkForUpdates();
+        ASSERT_TRUE(saw("error")) << driver.calls.join(", ").toStdString();
+        EXPECT_EQ(driver.error.code, Code::feedUnavailable);
+        driver.acknowledgement();
+        EXPECT_EQ(driver.calls.last(), "dismiss");
+        std::optional<std::optional<int>> probed;
+        updater->probe(server.url("/feed.json"), 5000, [&](std::optional<int> status) { probed = status; });
+        ASSERT_TRUE(waitFor([&] { return probed.has_value(); }));
+        EXPECT_FALSE(*probed) << "no answer";
+        updater.reset();
+
+        // A due automatic check notes its time and stays quiet, as when the server is away.
+        clock.advance(schedule::checkInterval + 1);
+        driver = RecordingUserDriver();
+        auto later = make(withModule());
+        EXPECT_FALSE(later->start());
+        ASSERT_TRUE(waitFor([&] { return defaults.date("updates.lastCheck") == clock.now(); }));
+        EXPECT_TRUE(driver.calls.isEmpty()) << driver.calls.join(", ").toStdString();
+        EXPECT_GE(asked, 3);
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(UpdaterTest, ThePermissionAnswerCountsWhateverHappenedMeanwhile)
