@@ -18,9 +18,9 @@ file(RELATIVE_PATH VORELO_MODULES_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}"
 set(module_interfaces
   platform/modules/ModuleLoader.hpp
   bramble/HttpTransport.hpp
-  updatebanner/framework/UpdateModule.hpp
-  updatebanner/framework/SignatureCheck.hpp
-  updatebanner/framework/ArchiveExtractor.hpp)
+  updates/UpdateModule.hpp
+  updates/SignatureCheck.hpp
+  updates/ArchiveExtractor.hpp)
 set(identity "${PROJECT_VERSION};${CMAKE_CXX_COMPILER_ID};${CMAKE_CXX_COMPILER_VERSION};${Qt6_VERSION};${CMAKE_BUILD_TYPE};${VORELO_SANITIZE};${VORELO_FUZZ}")
 foreach(file ${module_interfaces})
   file(SHA256 ${PROJECT_SOURCE_DIR}/${file} digest)

@@ -1,5 +1,5 @@
 #pragma once
-#include "updatebanner/framework/UpdateItem.hpp"
+#include "updates/UpdateItem.hpp"
 
 #include <QUrl>
 #include <functional>

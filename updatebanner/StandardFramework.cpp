@@ -1,7 +1,7 @@
 // The real update framework behind the controller; only the program links it.
 #include "updatebanner/UpdateBannerController.hpp"
-#include "updatebanner/framework/SoftwareUpdater.hpp"
-#include "updatebanner/framework/StandardUserDriver.hpp"
+#include "updates/SoftwareUpdater.hpp"
+#include "updates/StandardUserDriver.hpp"
 
 namespace vorelo {
 

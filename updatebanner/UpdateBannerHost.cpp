@@ -2,7 +2,7 @@
 
 #include "updatebanner/UpdateBanner.hpp"
 #include "updatebanner/UpdateBannerView.hpp"
-#include "updatebanner/framework/FrameworkWindow.hpp"
+#include "updates/FrameworkWindow.hpp"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 #include "kit/InfoDictionary.hpp"
 #include "updatebanner/UpdateBanner.hpp"
-#include "updatebanner/framework/UserDriver.hpp"
+#include "updates/UserDriver.hpp"
 
 #include <QObject>
 #include <QRectF>

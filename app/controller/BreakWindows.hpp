@@ -10,8 +10,6 @@ struct BreakRoutine;
 
 namespace vorelo {
 
-class ReminderModel;
-
 // Opens and closes every window of the break flow: the guided-break panel, the full-screen
 // overlays (one per screen), the floating prompt and the eye-break panel. Each show of a kind
 // replaces the earlier window of that kind. The controller owns one instance for the life of the
@@ -50,7 +48,7 @@ public:
 
     // Opens the welcome window with the first-run setup, or brings the open one forward with the
     // page it was on. closeAll() never closes it. Windows without one ignore the call.
-    virtual void showSetup(ReminderModel &) {}
+    virtual void showSetup() {}
 };
 
 } // namespace vorelo

@@ -2,9 +2,9 @@
 #include "app/controller/ReminderModel.hpp"
 
 #include "app/controller/DurationText.hpp"
-#include "app/controller/ViewStyle.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "platform/formats/LocaleFormats.hpp"
+#include "platform/symbols/Symbols.hpp"
 #include "platform/texts/Texts.hpp"
 #include "platform/widgetcenter/WidgetCenter.hpp"
 
@@ -254,7 +254,8 @@ void ReminderModel::paintRing(QPainter &p, double progress)
     // The figure is drawn for the pixels it will cover, so it stays sharp at any scale.
     const double symbol = 8;
     const double pixels = symbol * p.transform().m11() * (p.device() ? p.device()->devicePixelRatioF() : 1.0);
-    const QPixmap figure = style::symbolPixmap(QStringLiteral("figure.stand"), std::max(1, int(std::lround(pixels))), Qt::black);
+    const int size = std::max(1, int(std::lround(pixels)));
+    const QPixmap figure = QPixmap::fromImage(Symbols::image(QStringLiteral("figure.stand"), QSize(size, size), Qt::black));
     p.drawPixmap(QRectF((points - symbol) / 2.0, (points - symbol) / 2.0, symbol, symbol), figure, figure.rect());
     p.restore();
 }

@@ -1,6 +1,6 @@
 #include "app/interface/AboutDialog.hpp"
 
-#include "app/controller/ViewStyle.hpp"
+#include "app/style/ViewStyle.hpp"
 #include "platform/accessibility/Accessibility.hpp"
 #include "platform/bundleinfo/BundleInfo.hpp"
 #include "platform/texts/Texts.hpp"

@@ -1,7 +1,7 @@
 #include "app/interface/FocusFilterDialog.hpp"
 
-#include "app/controller/ViewStyle.hpp"
-#include "app/controller/intents/FocusFilterStore.hpp"
+#include "app/intents/FocusFilterStore.hpp"
+#include "app/style/ViewStyle.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
 #include "platform/texts/Texts.hpp"
 

@@ -1,7 +1,7 @@
 #include "app/interface/GoalRing.hpp"
 
-#include "app/controller/Palette.hpp"
-#include "app/controller/ViewStyle.hpp"
+#include "app/style/Palette.hpp"
+#include "app/style/ViewStyle.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "app/interface/PanelView.hpp"
 
 #include "app/controller/ReminderModel.hpp"
-#include "app/controller/ViewStyle.hpp"
-#include "app/interface/TabSwitch.hpp"
 #include "app/interface/TodayView.hpp"
-#include "app/interface/ToggleSwitch.hpp"
+#include "app/style/TabSwitch.hpp"
+#include "app/style/ToggleSwitch.hpp"
+#include "app/style/ViewStyle.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QFrame>

@@ -2,9 +2,9 @@
 
 #include "app/controller/DurationText.hpp"
 #include "app/controller/ReminderModel.hpp"
-#include "app/controller/Palette.hpp"
-#include "app/controller/ViewStyle.hpp"
 #include "app/interface/GoalRing.hpp"
+#include "app/style/Palette.hpp"
+#include "app/style/ViewStyle.hpp"
 #include "kit/Saturating.hpp"
 #include "platform/accessibility/Accessibility.hpp"
 #include "platform/accessibility/TickingLabel.hpp"

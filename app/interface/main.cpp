@@ -1,14 +1,15 @@
 // The program `vorelo`: one per session, living in the tray.
 #include "app/controller/BreakWindows.hpp"
 #include "app/controller/BusyDetector.hpp"
-#include "app/controller/DesktopBreakWindows.hpp"
 #include "app/controller/ReminderModel.hpp"
-#include "app/controller/intents/ActionsService.hpp"
-#include "app/controller/intents/CommandLine.hpp"
-#include "app/controller/intents/FocusFilterHost.hpp"
+#include "app/intents/ActionsService.hpp"
+#include "app/intents/CommandLine.hpp"
+#include "app/intents/FocusFilterHost.hpp"
 #include "app/interface/AboutDialog.hpp"
 #include "app/interface/SingleInstance.hpp"
 #include "app/interface/TambleApp.hpp"
+#include "app/windows/DesktopBreakWindows.hpp"
+#include "app/windows/OnboardingView.hpp"
 #include "kit/IcuCalendar.hpp"
 #include "platform/badge/unity/UnityLauncherBadge.hpp"
 #include "platform/bundleinfo/BundleInfo.hpp"
@@ -22,8 +23,8 @@
 #include "platform/tray/SystemTrayItem.hpp"
 #include "platform/widgetcenter/dbus/DBusWidgetCenter.hpp"
 #include "updatebanner/Updater.hpp"
-#include "updatebanner/framework/Relaunch.hpp"
-#include "updatebanner/framework/UpdaterEnvironment.hpp"
+#include "updates/Relaunch.hpp"
+#include "updates/UpdaterEnvironment.hpp"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -89,7 +90,9 @@ int main(int argc, char **argv)
     // With GNOME's per-application switch: a user who turned Vorelo's notifications off there gets
     // the floating panel, not reminders the desktop silently drops.
     services.notificationCenter = FreedesktopNotificationCenter::forThisSession(bus, QStringLiteral("Vorelo"), appId);
-    services.windows = std::make_unique<DesktopBreakWindows>();
+    auto windows = std::make_unique<DesktopBreakWindows>();
+    DesktopBreakWindows &desktopWindows = *windows;
+    services.windows = std::move(windows);
     services.loginItem = std::make_unique<AutostartLoginItem>(
         AutostartLoginItem::Options{appId, QStringLiteral("Vorelo"), QCoreApplication::applicationFilePath(), {}, {}});
     services.widgetCenter = std::make_unique<DBusWidgetCenter>(bus);
@@ -106,12 +109,14 @@ int main(int argc, char **argv)
     options.startUpdates = [] { Updater::shared(); };
     options.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
     options.openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
-    options.showSetup = [](ReminderModel &model) { model.windows().showSetup(model); };
+    options.showSetup = [](ReminderModel &model) { model.windows().showSetup(); };
     options.makeTray = [bus, appId]() -> std::unique_ptr<TrayItem> {
         return std::make_unique<SystemTrayItem>(
             bus, SystemTrayItem::Options{appId, QStringLiteral("Vorelo"), qEnvironmentVariable("XDG_CURRENT_DESKTOP")});
     };
-    TambleApp tamble(std::make_unique<ReminderModel>(std::move(services)), std::move(options));
+    auto model = std::make_unique<ReminderModel>(std::move(services));
+    desktopWindows.setSetupView(OnboardingView::forWelcomeWindow(*model));
+    TambleApp tamble(std::move(model), std::move(options));
     FocusFilterHost focusFilter(bus);
 
     QObject::connect(&instance, &SingleInstance::activateRequested, &tamble, &TambleApp::openPanel);

@@ -1,7 +1,7 @@
 // The release feed as any server (or whoever stands in its place) can send it: it must parse or
 // refuse without crashing, and whatever it accepts must hold to the updater's rules.
-#include "updatebanner/framework/ReleaseFeed.hpp"
-#include "updatebanner/framework/Version.hpp"
+#include "updates/ReleaseFeed.hpp"
+#include "updates/Version.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,13 +1,13 @@
 // The break-flow windows and the welcome window as a screen reader meets them.
-#include "app/controller/BreakView.hpp"
-#include "app/controller/DesktopBreakWindows.hpp"
-#include "app/controller/EyeBreakView.hpp"
-#include "app/controller/KeyableWindow.hpp"
-#include "app/controller/OnboardingView.hpp"
-#include "app/controller/RoutineTexts.hpp"
-#include "app/controller/tests/windows/ManualTimerSource.hpp"
-#include "app/controller/tests/windows/WindowTesting.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
+#include "app/windows/BreakView.hpp"
+#include "app/windows/DesktopBreakWindows.hpp"
+#include "app/windows/EyeBreakView.hpp"
+#include "app/windows/KeyableWindow.hpp"
+#include "app/windows/OnboardingView.hpp"
+#include "app/windows/RoutineTexts.hpp"
+#include "app/windows/tests/ManualTimerSource.hpp"
+#include "app/windows/tests/WindowTesting.hpp"
 #include "kit/BreakRoutines.hpp"
 #include "platform/texts/Texts.hpp"
 #include "tests/support/AccessibilityCheck.hpp"
@@ -160,7 +160,8 @@ TEST_F(WelcomeAccessibility, EveryPageNamesItsControlsAndHidesItsPictures)
 {
     f.notificationsStatus = NotificationAuthorization::authorized;
     f.model().updateSettings([](tamble::ReminderSettings &s) { s.workHoursOnly = true; });
-    windows.showSetup(f.model());
+    windows.setSetupView(OnboardingView::forWelcomeWindow(f.model()));
+    windows.showSetup();
     QWidget *window = windows.setupWindow();
     auto *view = window->findChild<OnboardingView *>();
     for (int page = 1; page <= 3; ++page) {

@@ -48,7 +48,7 @@ ReleaseSite::ReleaseSite(const QString &workDir, const QString &version, const Q
     }
     if (!runProgram(source + "/tools/release",
                     {"pack", "--tree", tree, "--version", version, "--key",
-                     source + "/updatebanner/framework/tests/keys/test-release-key.pem", "--url-base",
+                     source + "/updates/tests/keys/test-release-key.pem", "--url-base",
                      server_.url("/").toString(), "--feed", site_ + "/releases.json", "--compression", "gzip",
                      "--arch", QSysInfo::buildCpuArchitecture()})) {
         error_ = QStringLiteral("tools/release pack failed");

@@ -1,6 +1,6 @@
 #pragma once
 #include "updatebanner/UpdateBannerController.hpp"
-#include "updatebanner/framework/UserDriver.hpp"
+#include "updates/UserDriver.hpp"
 
 #include <QStringList>
 #include <QTimer>

@@ -1,7 +1,7 @@
-#include "updatebanner/framework/FrameworkWindow.hpp"
-#include "updatebanner/framework/StandardUserDriver.hpp"
 #include "updatebanner/test/FakeFramework.hpp"
 #include "updatebanner/tests/BannerTesting.hpp"
+#include "updates/FrameworkWindow.hpp"
+#include "updates/StandardUserDriver.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "updatebanner/framework/FrameworkWindow.hpp"
 #include "updatebanner/tests/BannerTesting.hpp"
+#include "updates/FrameworkWindow.hpp"
 
 #include <QDialog>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
+#include "platform/badge/test/MemoryLauncherBadge.hpp"
 #include "tests/support/LoopbackHttpsServer.hpp"
 #include "tests/support/WaitFor.hpp"
 #include "updatebanner/UpdateBanner.hpp"
 #include "updatebanner/Updater.hpp"
-#include "updatebanner/framework/UpdateModule.hpp"
 #include "updatebanner/test/FakeFramework.hpp"
-#include "platform/badge/test/MemoryLauncherBadge.hpp"
+#include "updates/UpdateModule.hpp"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "app/interface/history/BarChart.hpp"
 
-#include "app/controller/Palette.hpp"
-#include "app/controller/ViewStyle.hpp"
+#include "app/style/Palette.hpp"
+#include "app/style/ViewStyle.hpp"
 #include "platform/fonts/FontStyles.hpp"
 #include "platform/texts/Texts.hpp"
 

@@ -2,9 +2,9 @@
 
 #include "app/controller/DurationText.hpp"
 #include "app/controller/ReminderModel.hpp"
-#include "app/controller/ViewStyle.hpp"
 #include "app/interface/history/LongChart.hpp"
 #include "app/interface/history/WeekChart.hpp"
+#include "app/style/ViewStyle.hpp"
 #include "platform/accessibility/Accessibility.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "platform/defaults/file/AtomicFile.hpp"

@@ -4,7 +4,7 @@
 // stays until it is ended.
 #include "app/interface/AboutDialog.hpp"
 #include "app/interface/FocusFilterDialog.hpp"
-#include "updatebanner/framework/StandardUserDriver.hpp"
+#include "updates/StandardUserDriver.hpp"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "app/controller/intents/FocusFilterStore.hpp"
+#include "app/intents/FocusFilterStore.hpp"
 #include "app/interface/FocusFilterDialog.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
 #include "tests/support/TempHome.hpp"

@@ -1,8 +1,8 @@
 #include "app/interface/PanelView.hpp"
 #include "app/interface/PanelWindow.hpp"
 #include "app/interface/TodayView.hpp"
-#include "app/interface/ToggleSwitch.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
+#include "app/style/ToggleSwitch.hpp"
 #include "tests/support/WaitFor.hpp"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "app/interface/SettingsView.hpp"
-#include "app/interface/Stepper.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
+#include "app/style/Stepper.hpp"
 
-#include "app/controller/Palette.hpp"
+#include "app/style/Palette.hpp"
 #include "tests/support/Palettes.hpp"
 
 #include <QApplication>

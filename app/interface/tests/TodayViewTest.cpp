@@ -1,7 +1,7 @@
 #include "app/interface/GoalRing.hpp"
 #include "app/interface/TodayView.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
-#include "app/controller/Palette.hpp"
+#include "app/style/Palette.hpp"
 #include "tests/support/Palettes.hpp"
 
 #include <QApplication>

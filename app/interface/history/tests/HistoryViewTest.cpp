@@ -4,8 +4,8 @@
 #include "app/interface/tests/InterfaceFixture.hpp"
 #include "tests/support/TempHome.hpp"
 
-#include "app/controller/Palette.hpp"
 #include "app/interface/history/BarChart.hpp"
+#include "app/style/Palette.hpp"
 #include "tests/support/Palettes.hpp"
 
 #include <QAbstractButton>

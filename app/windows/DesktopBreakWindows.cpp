@@ -1,0 +1,345 @@
+#include "app/windows/DesktopBreakWindows.hpp"
+
+#include "app/controller/QtTimerSource.hpp"
+#include "app/style/ReduceMotion.hpp"
+#include "app/style/ViewStyle.hpp"
+#include "app/windows/BreakView.hpp"
+#include "app/windows/EyeBreakView.hpp"
+#include "app/windows/FloatingWindow.hpp"
+#include "app/windows/KeyableWindow.hpp"
+#include "app/windows/OverlayView.hpp"
+#include "app/windows/PromptView.hpp"
+#include "app/windows/RoutineTexts.hpp"
+#include "platform/accessibility/Accessibility.hpp"
+#include "platform/desktop/DesktopSession.hpp"
+#include "platform/texts/Texts.hpp"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vorelo {
+
+namespace {
+
+constexpr auto promptTimeout = std::chrono::seconds(60);
+constexpr int fadeInMs = 600;
+// The small panels sit this far from the top-right corner of the primary screen's work area.
+constexpr int cornerGap = 20;
+
+// Floating panels: above normal windows and on every desktop.
+constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
+// The prompt and the eye-break panel have no title bar.
+constexpr Qt::WindowFlags quietPanelFlags = panelFlags | Qt::FramelessWindowHint;
+
+// Closes a window and lets it go once the current event (often one of its own buttons) is done.
+template <typename W>
+void release(W *&window)
+{
+    if (!window)
+        return;
+    W *gone = window;
+    window = nullptr;
+    gone->close();
+    gone->deleteLater();
+}
+
+void host(QWidget *window, QWidget *view)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view);
+}
+
+// The guided-break panel: its close button lets it go, as any other way of closing it does.
+class BreakPanel final : public QWidget {
+public:
+    // A title bar with the close button only: no minimise or maximise.
+    BreakPanel()
+        : QWidget(nullptr, panelFlags | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    {
+    }
+
+    std::function<void()> onClosed;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QWidget::closeEvent(event);
+        if (event->isAccepted() && onClosed)
+            onClosed();
+    }
+};
+
+QFrame *quietPanel(const QString &title)
+{
+    auto *panel = new QFrame(nullptr, quietPanelFlags);
+    panel->setFrameShape(QFrame::StyledPanel);
+    // Shown without taking the focus from the user's work (they may be typing). It still takes it
+    // when given, by a click or the window manager's window switcher, so that its buttons can be
+    // reached from the keyboard.
+    panel->setAttribute(Qt::WA_ShowWithoutActivating);
+    panel->setWindowTitle(title);
+    // Usually not the active window, yet it is what the user is asked to read.
+    style::drawAsActive(panel);
+    return panel;
+}
+
+// Height follows the content (a long message wraps), never below the panel's standard height.
+void sizeToContent(QWidget *panel, QWidget *view, int width, int minimumHeight)
+{
+    int height = view->hasHeightForWidth() ? view->heightForWidth(width) : view->sizeHint().height();
+    panel->setFixedSize(width, std::max(height, minimumHeight));
+}
+
+void placeTopRight(QWidget *panel)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        panel->move(0, 0);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    panel->move(area.x() + area.width() - cornerGap - panel->width(), area.y() + cornerGap);
+}
+
+// The prompt and the eye-break panel: a quiet panel in the top-right corner on every desktop.
+void showInCorner(QFrame *panel, QWidget *view, int width, int minimumHeight)
+{
+    host(panel, view);
+    sizeToContent(panel, view, width, minimumHeight);
+    placeTopRight(panel);
+    // Listed in the window switcher: from there the keyboard reaches its buttons.
+    keepAboveOnAllDesktops(*panel, Switcher::listed);
+    panel->show();
+}
+
+void centre(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+}
+
+} // namespace
+
+DesktopBreakWindows::DesktopBreakWindows(TimerSource *timers)
+    : ownTimers_(timers ? nullptr : std::make_unique<QtTimerSource>()), timers_(timers ? *timers : *ownTimers_)
+{
+    reduceMotionPreferred(); // learnt in the background before the first break shows
+}
+
+DesktopBreakWindows::~DesktopBreakWindows()
+{
+    promptTimer_.reset();
+    delete breakPanel_;
+    qDeleteAll(overlays_);
+    delete prompt_;
+    delete eyePanel_;
+    delete setupWindow_;
+}
+
+void DesktopBreakWindows::showBreak(const tamble::BreakRoutine &routine, std::function<void(bool, qint64)> onDone)
+{
+    if (routine.steps.empty())
+        return; // nothing to walk through; the caller's break is simply not run
+    closeAll();
+    auto *panel = new BreakPanel;
+    panel->setWindowTitle(localizedTitle(routine));
+    QPointer<DesktopBreakWindows> self(this);
+    // Closed by the user, the panel is gone: it no longer holds back eye breaks, and its countdown
+    // stops with it. The break is not reported, as with any close from outside the view.
+    panel->onClosed = [self, panel] {
+        if (self && self->breakPanel_ == panel)
+            release(self->breakPanel_);
+    };
+    auto *view = new BreakView(
+        routine, std::move(onDone),
+        [self, panel] {
+            // Only the panel this view lives in; a later break has its own.
+            if (self && self->breakPanel_ == panel)
+                release(self->breakPanel_);
+        },
+        timers_, panel);
+    host(panel, view);
+    panel->setFixedSize(view->size());
+    centre(panel);
+    breakPanel_ = panel;
+    keepAboveOnAllDesktops(*panel);
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+    accessibility::announce(panel, accessibility::sentences({panel->windowTitle(), view->announcement()}));
+}
+
+void DesktopBreakWindows::closeAll()
+{
+    release(breakPanel_);
+    closeOverlays();
+    closePrompt();
+    release(eyePanel_);
+}
+
+void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, Action onStoodUp, Action onSkip)
+{
+    closeAll();
+    QPointer<DesktopBreakWindows> self(this);
+    // Every overlay closes before the caller's action runs; the action runs even if we are gone.
+    auto wrap = [self](Action action) -> Action {
+        return [self, action = std::move(action)] {
+            if (self)
+                self->closeOverlays();
+            if (action)
+                action();
+        };
+    };
+    const Action skip = wrap(onSkip);
+    OverlayView *first = nullptr;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        auto *window = new KeyableWindow;
+        window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        window->setAttribute(Qt::WA_TranslucentBackground);
+        // Only the first overlay takes the focus (and a window manager may refuse even that).
+        style::drawAsActive(window);
+        window->onEscape = skip;
+        auto *view = new OverlayView(message, wrap(onBreak), wrap(onStoodUp), skip, window);
+        if (!first)
+            first = view;
+        host(window, view);
+        // The title tells the window manager which window this is; it is never shown.
+        window->setWindowTitle(message);
+        window->setScreen(screen);
+        window->setGeometry(screen->geometry());
+        overlays_.append(window);
+        window->setWindowOpacity(0);
+        keepAboveOnAllDesktops(*window);
+        // A Wayland client cannot place itself: it asks for full screen on the screen's output.
+        if (sessionBackends().overlaysAskFullScreen)
+            window->showFullScreen();
+        else
+            window->show();
+        window->raise();
+        auto *fade = new QPropertyAnimation(window, "windowOpacity", window);
+        fade->setDuration(fadeInMs);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    if (first) {
+        // The keyboard starts on the default action; Escape and Return still reach the window.
+        first->defaultButton()->setFocus(Qt::ActiveWindowFocusReason);
+        overlays_.front()->activateWindow();
+        // Said once, not once per screen.
+        accessibility::announce(overlays_.front(), first->announcement());
+    }
+}
+
+void DesktopBreakWindows::closeOverlays()
+{
+    const QList<KeyableWindow *> windows = std::exchange(overlays_, {});
+    for (KeyableWindow *window : windows) {
+        KeyableWindow *w = window;
+        release(w);
+    }
+}
+
+void DesktopBreakWindows::showPrompt(const QString &title, const QString &message, QList<PromptAction> actions)
+{
+    closePrompt();
+    QPointer<DesktopBreakWindows> self(this);
+    QList<PromptView::Action> wrapped;
+    for (PromptAction &action : actions) {
+        wrapped.append({action.title, [self, run = std::move(action.action)] {
+                            if (self)
+                                self->closePrompt();
+                            if (run)
+                                run();
+                        }});
+    }
+    QFrame *panel = quietPanel(title);
+    auto *view = new PromptView(title, message, wrapped, panel);
+    showInCorner(panel, view, 320, 120);
+    prompt_ = panel;
+    accessibility::announce(panel, view->announcement());
+    // Left alone, the prompt goes away without running any action.
+    promptTimer_ = timers_.once(promptTimeout, [self] {
+        if (self)
+            self->closePrompt();
+    });
+}
+
+void DesktopBreakWindows::closePrompt()
+{
+    promptTimer_.reset();
+    release(prompt_);
+}
+
+void DesktopBreakWindows::showEyeBreak(qint64 seconds, std::function<void(bool)> onDone)
+{
+    // A guided break or a break screen already asks for the user's attention.
+    if (breakPanel_ || !overlays_.isEmpty())
+        return;
+    release(eyePanel_);
+    QFrame *panel = quietPanel(text("Eye break"));
+    QPointer<DesktopBreakWindows> self(this);
+    auto *view = new EyeBreakView(
+        seconds,
+        [self, panel, onDone = std::move(onDone)](bool completed) {
+            if (self && self->eyePanel_ == panel)
+                release(self->eyePanel_);
+            if (onDone)
+                onDone(completed);
+        },
+        timers_, panel);
+    showInCorner(panel, view, 300, 104);
+    eyePanel_ = panel;
+    accessibility::announce(panel, view->announcement());
+}
+
+void DesktopBreakWindows::closeEyePanel()
+{
+    release(eyePanel_);
+}
+
+void DesktopBreakWindows::showSetup()
+{
+    if (!makeSetupView_)
+        return;
+    // Closed with its close button the window is only hidden; it comes back on the page it was on.
+    if (setupWindow_) {
+        setupWindow_->show();
+        setupWindow_->raise();
+        setupWindow_->activateWindow();
+        return;
+    }
+    auto *window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowCloseButtonHint);
+    window->setWindowTitle(text("Welcome to Vorelo"));
+    QPointer<DesktopBreakWindows> self(this);
+    QWidget *view = makeSetupView_(
+        [self, window] {
+            if (self && self->setupWindow_ == window)
+                release(self->setupWindow_);
+        },
+        window);
+    if (!view) {
+        delete window;
+        return;
+    }
+    host(window, view);
+    window->setFixedSize(view->size());
+    centre(window);
+    setupWindow_ = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace vorelo
