@@ -18,6 +18,7 @@ file(RELATIVE_PATH VORELO_MODULES_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}"
 set(module_interfaces
   platform/modules/ModuleLoader.hpp
   bramble/HttpTransport.hpp
+  app/interface/history/BarCanvas.hpp
   updates/UpdateModule.hpp
   updates/SignatureCheck.hpp
   updates/ArchiveExtractor.hpp)

@@ -70,6 +70,8 @@ void store(const QString &key, const DefaultsValue &value)
 // What an idle Vorelo does without: the network, TLS and archive libraries and the modules that load them.
 const QStringList networkLibraries{"/libQt6Network.so", "/libssl.so", "/libcrypto.so", "/libarchive.so",
                                    "/modules/updates.so", "/modules/bramble.so"};
+// ... and the history's charts.
+const QStringList idleLibraries = networkLibraries + QStringList{"/libQt6Charts.so", "/modules/charts.so"};
 
 // The files mapped into a process whose paths hold one of `names`.
 QStringList mapped(pid_t pid, const QStringList &names = networkLibraries)
@@ -226,7 +228,7 @@ TEST(UpdateEndToEnd, NetworkLibrariesWaitForTheFirstCheckAndABrokenModuleOnlyFai
     auto app = std::make_unique<Subprocess>(std::vector<std::string>{desktop.vorelo().string()}, environment);
     ASSERT_TRUE(waitFor([] { return updateWindows().contains("UpdatePermissionWindow"); }, 60000)) << "no question";
     ASSERT_TRUE(waitFor([&] { return desktop.trayIcon().has_value(); }, 60000)) << "no tray icon";
-    EXPECT_EQ(mapped(app->pid()), QStringList()) << "started and idle";
+    EXPECT_EQ(mapped(app->pid(), idleLibraries), QStringList()) << "started and idle";
 
     // Yes: the first check goes out, through the module, and what it needs comes with it.
     ASSERT_TRUE(press("UpdatePermissionWindow", "checkAutomatically"));

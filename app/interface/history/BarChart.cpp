@@ -1,21 +1,13 @@
 #include "app/interface/history/BarChart.hpp"
 
+#include "app/interface/history/BarCanvas.hpp"
 #include "app/style/Palette.hpp"
 #include "app/style/ViewStyle.hpp"
 #include "platform/fonts/FontStyles.hpp"
 #include "platform/texts/Texts.hpp"
 
-#include <QBarSeries>
-#include <QBarSet>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
-#include <QGraphicsLayout>
-#include <QGraphicsTextItem>
 #include <QHBoxLayout>
-#include <QLegend>
 #include <QPainter>
-#include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -88,85 +80,47 @@ QColor skippedColor(const QPalette &palette)
 } // namespace
 
 BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels, QWidget *parent)
-    : QWidget(parent), breaks_(new QBarSet(text("Breaks"))),
-      skipped_(new QBarSet(text("Skipped"))), x_(new QCategoryAxis), y_(new QValueAxis)
+    : BarChart(rows, labels, BarCanvas::load(), parent)
 {
+}
+
+BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels, const BarCanvas *canvas, QWidget *parent)
+    : QWidget(parent), canvas_(canvas)
+{
+    BarCanvas::Bars bars;
+    bars.breaksName = text("Breaks");
+    bars.skippedName = text("Skipped");
+    bars.labels = labels;
+    bars.font = FontStyles::font(TextStyle::caption2);
     std::int64_t highest = 0;
     for (const ChartRow &row : rows) {
-        *breaks_ << double(row.breaks);
-        *skipped_ << double(row.skipped);
+        bars.breaks.push_back(double(row.breaks));
+        bars.skipped.push_back(double(row.skipped));
         highest = std::max({highest, row.breaks, row.skipped});
     }
-    auto *series = new QBarSeries;
-    series->append(breaks_);
-    series->append(skipped_);
-
-    auto *chart = new QChart;
-    chart->addSeries(series);
-    chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    // The chart's own legend at the bottom squeezes the count axis until its numbers read "...":
-    // the legend is drawn below the chart instead.
-    chart->legend()->hide();
-    const QFont small = FontStyles::font(TextStyle::caption2);
-
-    // Category labels must be unique ("T" comes twice a week); an invisible suffix keeps them apart.
-    x_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    x_->setRange(-0.5, double(rows.size()) - 0.5);
-    x_->setGridLineVisible(false);
-    x_->setLineVisible(false);
-    x_->setLabelsFont(small);
-    QStringList used;
-    for (qsizetype i = 0; i < labels.size() && i < qsizetype(rows.size()); ++i) {
-        if (labels[i].isEmpty())
-            continue;
-        QString label = labels[i];
-        while (used.contains(label))
-            label += QChar(0x200B);
-        used << label;
-        x_->append(label, double(i));
-    }
-
     // Whole counts on round steps, from 0 to the step at or above the highest bar: few enough
     // labels for the chart's height, each shown whole.
     const std::int64_t step = countStep(highest);
-    const std::int64_t top = std::max<std::int64_t>(step, (highest + step - 1) / step * step);
-    y_->setRange(0, double(top));
-    y_->setTickType(QValueAxis::TicksDynamic);
-    y_->setTickAnchor(0);
-    y_->setTickInterval(double(step));
-    y_->setLabelFormat(QStringLiteral("%d"));
-    y_->setLabelsFont(small);
-    y_->setLineVisible(false);
-    chart->addAxis(x_, Qt::AlignBottom);
-    chart->addAxis(y_, Qt::AlignLeft);
-    series->attachAxis(x_);
-    series->attachAxis(y_);
+    bars.step = double(step);
+    bars.top = double(std::max<std::int64_t>(step, (highest + step - 1) / step * step));
 
-    view_ = new QChartView(chart, this);
-    view_->setRenderHint(QPainter::Antialiasing);
-    view_->setFrameShape(QFrame::NoFrame);
-    // A picture with nothing to operate: read by the chart's name, never a Tab stop.
-    view_->setFocusPolicy(Qt::NoFocus);
-    view_->viewport()->setFocusPolicy(Qt::NoFocus);
-    view_->setMinimumWidth(0);
-    // Drawn on the panel's own background.
-    view_->viewport()->setAutoFillBackground(false);
-    view_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(legendSpacing);
+    if (canvas_) {
+        view_ = canvas_->make(bars, this);
+        column->addWidget(view_, 1);
+    } else {
+        column->addStretch(1);
+    }
 
     auto *legend = new QHBoxLayout;
     legend->setContentsMargins(0, 0, 0, 0);
     legend->setSpacing(12);
     legend->addStretch(1);
-    legend->addWidget(new LegendKey(breaks_->label(), [](const QPalette &p) { return goalGreen().resolve(p); }, this));
-    legend->addWidget(new LegendKey(skipped_->label(), skippedColor, this));
+    legend->addWidget(new LegendKey(bars.breaksName, [](const QPalette &p) { return goalGreen().resolve(p); }, this));
+    legend->addWidget(new LegendKey(bars.skippedName, skippedColor, this));
     legend->addStretch(1);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(legendSpacing);
-    column->addWidget(view_, 1);
     column->addLayout(legend);
     setFixedHeight(chartHeight);
     setMinimumWidth(0);
@@ -176,32 +130,17 @@ BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels,
 
 void BarChart::applyPalette()
 {
+    if (!view_)
+        return;
     const QPalette p = palette();
-    breaks_->setColor(goalGreen().resolve(p));
-    skipped_->setColor(skippedColor(p));
-    breaks_->setBorderColor(Qt::transparent);
-    skipped_->setBorderColor(Qt::transparent);
-
-    const QColor labels = style::secondary(p);
     QColor grid = p.color(QPalette::WindowText);
     grid.setAlphaF(gridAlpha);
-    for (QAbstractAxis *axis : {static_cast<QAbstractAxis *>(x_), static_cast<QAbstractAxis *>(y_)}) {
-        axis->setLabelsBrush(labels);
-        axis->setGridLineColor(grid);
-        axis->setLinePenColor(grid);
-    }
+    canvas_->setColours(view_, {goalGreen().resolve(p), skippedColor(p), style::secondary(p), grid});
 }
 
 QStringList BarChart::drawnAxisLabels() const
 {
-    QStringList out;
-    for (const QGraphicsItem *item : view_->scene()->items()) {
-        if (!item->isVisible())
-            continue;
-        if (const auto *label = dynamic_cast<const QGraphicsTextItem *>(item); label && !label->toPlainText().isEmpty())
-            out << label->toPlainText();
-    }
-    return out;
+    return view_ ? canvas_->drawnLabels(view_) : QStringList();
 }
 
 } // namespace vorelo

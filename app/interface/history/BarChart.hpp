@@ -8,38 +8,33 @@
 #include <QWidget>
 #include <vector>
 
-class QBarSet;
-class QCategoryAxis;
-class QChartView;
-class QValueAxis;
-
 namespace vorelo {
+
+class BarCanvas;
 
 // The bar chart both history charts draw: "Breaks" and "Skipped" side by side per row, a legend
 // at the bottom, 110 points high in all. labels[i] names row i on the x axis; an empty label shows
-// none. Every colour comes from the palette and follows it when the theme changes.
+// none. Every colour comes from the palette and follows it when the theme changes. The bars are
+// drawn by `canvas` (by default the module "charts"); without one only the legend shows.
 class BarChart : public QWidget {
     Q_OBJECT
 public:
     static constexpr int chartHeight = 110;
 
     BarChart(const std::vector<ChartRow> &rows, const QStringList &labels, QWidget *parent = nullptr);
+    BarChart(const std::vector<ChartRow> &rows, const QStringList &labels, const BarCanvas *canvas,
+             QWidget *parent = nullptr);
 
-    QValueAxis *countAxis() const { return y_; }
-    QCategoryAxis *dateAxis() const { return x_; }
-    QBarSet *breaks() const { return breaks_; }
-    QBarSet *skipped() const { return skipped_; }
+    // The view that draws the bars; none without a canvas.
+    QWidget *view() const { return view_; }
     // The axis labels as drawn, after any shortening to fit.
     QStringList drawnAxisLabels() const;
 
 private:
     void applyPalette();
 
-    QChartView *view_ = nullptr;
-    QBarSet *breaks_;
-    QBarSet *skipped_;
-    QCategoryAxis *x_;
-    QValueAxis *y_;
+    const BarCanvas *canvas_;
+    QWidget *view_ = nullptr;
 };
 
 } // namespace vorelo

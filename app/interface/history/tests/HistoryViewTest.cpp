@@ -4,15 +4,18 @@
 #include "app/interface/tests/InterfaceFixture.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include "app/interface/history/BarCanvas.hpp"
 #include "app/interface/history/BarChart.hpp"
 #include "app/style/Palette.hpp"
 #include "tests/support/Palettes.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QButtonGroup>
 #include <QCategoryAxis>
+#include <QChartView>
 #include <QDir>
 #include <QFileDialog>
 #include <QTimer>
@@ -245,6 +248,21 @@ TEST(HistoryView, TheSaveDialogOpensInTheDocumentsFolder)
     EXPECT_FALSE(std::filesystem::exists(home.root() / "Documents" / "Vorelo history (last 7 days).csv"));
 }
 
+// The Qt Charts objects behind a chart's view.
+QChart *chartOf(const BarChart &chart)
+{
+    auto *view = qobject_cast<QChartView *>(chart.view());
+    return view ? view->chart() : nullptr;
+}
+QValueAxis *countAxis(const BarChart &chart)
+{
+    return qobject_cast<QValueAxis *>(chartOf(chart)->axes(Qt::Vertical).value(0));
+}
+QBarSet *barSet(const BarChart &chart, int index)
+{
+    return qobject_cast<QBarSeries *>(chartOf(chart)->series().value(0))->barSets().value(index);
+}
+
 TEST(BarChart, AxisLabelsShowWholeAtThePanelsWidth)
 {
     for (const std::int64_t highest : {0, 3, 12, 150, 2400}) {
@@ -267,8 +285,8 @@ TEST(BarChart, AxisLabelsShowWholeAtThePanelsWidth)
                 << highest << ": " << label.toStdString();
         }
         EXPECT_TRUE(drawn.contains(QStringLiteral("0"))) << highest;
-        EXPECT_GE(chart->countAxis()->max(), double(highest)) << "the tallest bar fits";
-        EXPECT_TRUE(drawn.contains(QString::number(qint64(chart->countAxis()->max())))) << highest;
+        EXPECT_GE(countAxis(*chart)->max(), double(highest)) << "the tallest bar fits";
+        EXPECT_TRUE(drawn.contains(QString::number(qint64(countAxis(*chart)->max())))) << highest;
     }
 }
 
@@ -277,16 +295,34 @@ TEST(BarChart, ColoursComeFromThePaletteAndFollowIt)
     ScopedPalette light(lightPalette());
     BarChart chart({{tamble::Date{0}, 2, 1}}, {QStringLiteral("M")});
     chart.show();
-    EXPECT_EQ(chart.breaks()->color(), goalGreen().light());
-    EXPECT_LT(chart.dateAxis()->labelsBrush().color().lightnessF(), 0.5);
+    ASSERT_NE(chartOf(chart), nullptr) << "the bars come from the build's charts module";
+    EXPECT_EQ(barSet(chart, 0)->color(), goalGreen().light());
+    const QList<QAbstractAxis *> axes = chartOf(chart)->axes();
+    ASSERT_EQ(axes.size(), 2);
+    EXPECT_LT(axes.front()->labelsBrush().color().lightnessF(), 0.5);
 
     switchTheme(darkPalette());
-    EXPECT_EQ(chart.breaks()->color(), goalGreen().dark());
+    EXPECT_EQ(barSet(chart, 0)->color(), goalGreen().dark());
     QColor amber = holdAmber().dark();
     amber.setAlphaF(0.7f);
-    EXPECT_EQ(chart.skipped()->color(), amber);
-    for (QAbstractAxis *axis : {static_cast<QAbstractAxis *>(chart.dateAxis()), static_cast<QAbstractAxis *>(chart.countAxis())}) {
+    EXPECT_EQ(barSet(chart, 1)->color(), amber);
+    for (QAbstractAxis *axis : axes) {
         EXPECT_GT(axis->labelsBrush().color().lightnessF(), 0.5) << "labels read on the dark background";
         EXPECT_LT(axis->gridLineColor().alphaF(), 0.2) << "grid lines stay faint";
     }
+}
+
+TEST(BarChart, WithoutItsChartsModuleOnlyTheLegendShows)
+{
+    QString error;
+    EXPECT_EQ(BarCanvas::load(&error, QDir::temp().filePath(QStringLiteral("no-such-module-folder"))), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+    ScopedPalette light(lightPalette());
+    BarChart chart({{tamble::Date{0}, 2, 1}}, {QStringLiteral("M")}, static_cast<const BarCanvas *>(nullptr));
+    chart.show();
+    switchTheme(darkPalette());
+    EXPECT_EQ(chart.view(), nullptr);
+    EXPECT_EQ(chart.height(), BarChart::chartHeight);
+    EXPECT_TRUE(chart.drawnAxisLabels().isEmpty());
+    EXPECT_EQ(chart.findChildren<QWidget *>(QStringLiteral("legendKey")).size(), 2);
 }
