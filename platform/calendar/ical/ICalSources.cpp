@@ -50,9 +50,7 @@ const CalendarModule *ICalSources::parser(std::time_t now)
         return nullptr;
     // The loader says why in the log.
     parser_ = load_ ? load_(nullptr) : CalendarModule::load();
-    if (parser_)
-        parserFailedAt_.reset();
-    else
+    if (!parser_)
         parserFailedAt_ = now;
     return parser_;
 }
