@@ -144,6 +144,8 @@ TEST_F(ICalSourcesTest, APathologicalCalendarCostsOneBudgetPerQuery)
     EXPECT_TRUE(weeklyFound) << "the weekly meeting's rule gets its share of every budget";
 }
 
+namespace {
+
 QStringList *moduleWarnings = nullptr;
 
 void captureModuleWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -151,6 +153,8 @@ void captureModuleWarnings(QtMsgType type, const QMessageLogContext &context, co
     if (moduleWarnings && type == QtWarningMsg && qstrcmp(context.category, "vorelo.modules") == 0)
         moduleWarnings->append(message);
 }
+
+} // namespace
 
 // Without the module "calendar" nothing is read, as if no file could be: no event holds a reminder.
 // The loader says why once, and a query a while later tries again.
