@@ -1,5 +1,5 @@
 # Modules: the parts of `vorelo` that link what an idle program never needs (Qt Network, OpenSSL,
-# libarchive), built as shared libraries of their own and loaded on first use
+# libarchive, libical), built as shared libraries of their own and loaded on first use
 # (platform/modules/ModuleLoader.hpp).
 #
 # vorelo_add_module(<target> NAME <name> SOURCES <entry>.cpp... LIBS <library>...)
@@ -21,7 +21,10 @@ set(module_interfaces
   app/interface/history/BarCanvas.hpp
   updates/UpdateModule.hpp
   updates/SignatureCheck.hpp
-  updates/ArchiveExtractor.hpp)
+  updates/ArchiveExtractor.hpp
+  platform/calendar/ical/CalendarModule.hpp
+  platform/calendar/EventStore.hpp
+  kit/Date.hpp)
 set(identity "${PROJECT_VERSION};${CMAKE_CXX_COMPILER_ID};${CMAKE_CXX_COMPILER_VERSION};${Qt6_VERSION};${CMAKE_BUILD_TYPE};${VORELO_SANITIZE};${VORELO_FUZZ}")
 foreach(file ${module_interfaces})
   file(SHA256 ${PROJECT_SOURCE_DIR}/${file} digest)

@@ -32,10 +32,10 @@ QStringList decodeSources(const QString &stored)
 
 } // namespace
 
-ICalEventStore::ICalEventStore(Defaults &defaults, Chooser chooser, std::string floatingZone)
+ICalEventStore::ICalEventStore(Defaults &defaults, Chooser chooser, std::string floatingZone, CalendarModule::Loader parser)
     : defaults_(defaults), chooser_(std::move(chooser))
 {
-    thread_ = std::thread([this, zone = std::move(floatingZone)] { work(zone); });
+    thread_ = std::thread([this, zone = std::move(floatingZone), parser = std::move(parser)] { work(zone, parser); });
     const QStringList chosen = sources();
     if (!chosen.isEmpty()) {
         const std::time_t now = std::time(nullptr);
@@ -106,9 +106,9 @@ bool ICalEventStore::waitUntilPrepared(std::chrono::milliseconds timeout)
     return idle_.wait_for(lock, timeout, [this] { return !request_ && !working_; });
 }
 
-void ICalEventStore::work(std::string floatingZone)
+void ICalEventStore::work(std::string floatingZone, CalendarModule::Loader parser)
 {
-    ICalSources calendars(std::move(floatingZone));
+    ICalSources calendars(std::move(floatingZone), std::move(parser));
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || request_; });

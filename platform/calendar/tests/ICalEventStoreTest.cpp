@@ -1,4 +1,5 @@
 #include "platform/calendar/ical/ICalEventStore.hpp"
+#include "platform/calendar/test/LinkedCalendarParser.hpp"
 #include "platform/defaults/test/MemoryDefaults.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -52,7 +53,7 @@ protected:
                              ++asked;
                              done(answer);
                          },
-                         "UTC"};
+                         "UTC", linkedCalendarParser};
 };
 
 } // namespace
@@ -80,7 +81,7 @@ TEST_F(ICalEventStoreTest, AccessFollowsTheUsersChoice)
     EXPECT_EQ(stored[0].toString().toStdString(), folder.string());
 
     // A new store (the next start) reads the same choice.
-    ICalEventStore again(defaults, {}, "UTC");
+    ICalEventStore again(defaults, {}, "UTC", linkedCalendarParser);
     EXPECT_TRUE(again.hasFullAccess());
     (void)again.events(kEightThirty, kEightThirty);
     ASSERT_TRUE(again.waitUntilPrepared(std::chrono::seconds(30)));
@@ -129,7 +130,7 @@ TEST_F(ICalEventStoreTest, TheChooserAnsweringAfterTheStoreIsGoneIsARefusal)
     std::function<void(QStringList)> pending;
     std::optional<bool> granted;
     {
-        ICalEventStore shortLived(defaults, [&](auto done) { pending = std::move(done); }, "UTC");
+        ICalEventStore shortLived(defaults, [&](auto done) { pending = std::move(done); }, "UTC", linkedCalendarParser);
         shortLived.requestFullAccess([&](bool g) { granted = g; });
     }
     ASSERT_TRUE(pending);
