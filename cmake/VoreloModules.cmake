@@ -1,5 +1,5 @@
 # Modules: the parts of `vorelo` that link what an idle program never needs (Qt Network, OpenSSL,
-# libarchive, libical), built as shared libraries of their own and loaded on first use
+# libarchive, libical, Qt Charts), built as shared libraries of their own and loaded on first use
 # (platform/modules/ModuleLoader.hpp).
 #
 # vorelo_add_module(<target> NAME <name> SOURCES <entry>.cpp... LIBS <library>...)

@@ -12,7 +12,7 @@ struct ModuleEntry {
 };
 
 // The parts of the program that link what an idle program never needs (Qt Network, OpenSSL,
-// libarchive, libical) are modules: shared libraries installed in lib/vorelo/modules beside the
+// libarchive, libical, Qt Charts) are modules: shared libraries installed in lib/vorelo/modules beside the
 // program's bin/ folder and loaded the first time they are used. Only a module of the program's own
 // build is taken, so a release's program always runs with its own modules.
 class ModuleLoader {
