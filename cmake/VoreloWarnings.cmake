@@ -15,3 +15,9 @@ if(VORELO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(CMAKE_BUILD_TYPE MATCHES "^(Debug|RelWithDebInfo)$")
+  # Debug information is most of a sanitizer build's size; compressed, a clean build needs about
+  # half the disk, and debuggers and sanitizer reports read it as before.
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
