@@ -21,8 +21,8 @@ int main(int argc, char **argv)
     DesktopBreakWindows windows;
     windows.showOverlays(QStringLiteral("Time to stand up"), [] {}, [] {}, [] {});
 
-    // The compositor may show an overlay on another output first and move it to its own a moment
-    // later (KWin does on a busy machine): settled means each on an output of its own, at its size.
+    // A compositor may show an overlay on another output first and move it to its own a moment
+    // later: settled means each on an output of its own, at its size.
     const auto settled = [&] {
         QSet<QScreen *> screens;
         for (KeyableWindow *w : windows.overlays()) {

@@ -24,12 +24,8 @@ const char *const arranger = R"JS(
         w.skipPager = true;
         w.skipSwitcher = !listed;
         if (position) {
-            // A full-screen window fills the output it is on: it moves there first.
-            const full = w.fullScreen;
-            if (full) w.fullScreen = false;
             const g = w.frameGeometry;
             w.frameGeometry = {x: position[0], y: position[1], width: g.width, height: g.height};
-            if (full) w.fullScreen = true;
         }
     }
     for (const w of (ws.windowList ? ws.windowList() : ws.clientList())) arrange(w);
