@@ -219,9 +219,9 @@ void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, A
         window->setGeometry(screen->geometry());
         overlays_.append(window);
         window->setWindowOpacity(0);
-        // No position for the window manager to impose: on Wayland each overlay asks for full screen
-        // on its own output, and KWin's script tells our windows apart only by title, which every
-        // overlay shares, so one overlay's position would move them all onto one output.
+        // No position for the window manager to impose: KWin's script tells our windows apart only by
+        // title, which every overlay shares, so one overlay's position would move them all onto one
+        // output. Each asks for its own output below.
         window->winId();
         keepOnAllDesktops(*window->windowHandle(), Stacking::above);
         // A Wayland client cannot place itself: it asks for full screen on the screen's output.
