@@ -188,6 +188,12 @@ void FreedesktopNotificationCenter::post(const NotificationRequest &request)
             closeNotification(id, server);
             return;
         }
+        if (switchOff_) {
+            // Turned off while on its way: the desktop hides it.
+            closeNotification(id, server);
+            emit undelivered(request);
+            return;
+        }
         server_ = server;
         posted_.insert(id, Posted{request, server_});
         saveRecord();

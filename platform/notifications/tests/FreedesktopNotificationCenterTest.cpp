@@ -172,15 +172,20 @@ TEST_F(FreedesktopNotificationCenterTest, AMovedSwitchIsFollowedWithoutLosingARe
     startServer();
     std::function<void(bool)> answer;
     int asked = 0;
-    makeCenter([&](std::function<void(bool)> done) {
+    const Switch switchDouble = [&](std::function<void(bool)> done) {
         ++asked;
         answer = std::move(done);
-    });
+    };
     const auto read = [&](bool off) {
         EXPECT_TRUE(waitFor([&] { return bool(answer); }));
         std::exchange(answer, {})(off);
     };
+    TempHome home;
+    const QString record = QString::fromStdString((home.root() / "shown.json").string());
+    makeCenter(switchDouble, record);
     const uint shown = postStand();
+    ASSERT_TRUE(waitFor([&] { return ShownNotifications::read(record).ids == QList<uint>{shown}; }));
+    center->add({"tamble", "on its way", "b", "stand", true}); // its reply comes after the switch's
 
     center->desktopSwitchMoved();
     center->add({"tamble", "while reading", "b", "stand", true});
@@ -191,18 +196,22 @@ TEST_F(FreedesktopNotificationCenterTest, AMovedSwitchIsFollowedWithoutLosingARe
     read(true);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(undelivered, (QStringList{"Time to stand up 🧍", "while reading"}));
-    ASSERT_TRUE(waitFor([&] { return server->closed == QList<uint>{shown}; })) << "hidden, so withdrawn";
+    ASSERT_TRUE(waitFor([&] { return undelivered.size() == 3; }));
+    EXPECT_EQ(undelivered.last(), "on its way");
+    ASSERT_EQ(server->notified.size(), 2);
+    // Hidden by the desktop, so withdrawn.
+    EXPECT_TRUE(waitFor([&] { return server->closed == QList<uint>{shown, server->notified[1].id}; }));
 
     center->add({"tamble", "while off", "b", "stand", true});
-    ASSERT_TRUE(waitFor([&] { return undelivered.size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return undelivered.size() == 4; }));
     EXPECT_EQ(undelivered.last(), "while off");
 
     center->desktopSwitchMoved();
     center->add({"tamble", "turned on", "b", "sit", true});
     waitFor([] { return false; }, 50);
-    EXPECT_EQ(server->notified.size(), 1) << "waits while the switch is read";
+    EXPECT_EQ(server->notified.size(), 2) << "waits while the switch is read";
     read(false);
-    ASSERT_TRUE(waitFor([&] { return server->notified.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return server->notified.size() == 3; }));
     EXPECT_EQ(server->notified.last().summary, "turned on");
     EXPECT_EQ(changes, 2);
 
@@ -211,7 +220,7 @@ TEST_F(FreedesktopNotificationCenterTest, AMovedSwitchIsFollowedWithoutLosingARe
     center->add({"tamble", "withdrawn", "b", "stand", true});
     center->removeAllDelivered();
     read(true);
-    EXPECT_EQ(undelivered.size(), 3);
+    EXPECT_EQ(undelivered.size(), 4);
 }
 
 TEST_F(FreedesktopNotificationCenterTest, NotifyCarriesTextsActionsAndHints)
