@@ -215,6 +215,9 @@ private:
     void removeDelivered();
     void showStandPanel(const QString &body);
     void showSitPanel(const QString &body);
+    // A button's action: runs the operation while the controller exists.
+    std::function<void()> whileAlive(void (ReminderModel::*operation)());
+    void snoozeTenMinutes();
     // Keeps a stored value that cannot be read under "<key>.damaged-<UTC time>" before it is
     // replaced, once per distinct content and only the newest few.
     void keepDamaged(const char *key);

@@ -92,25 +92,26 @@ void ReminderModel::handle(const tamble::ReminderEngine::Tick &answer)
     }
 }
 
+std::function<void()> ReminderModel::whileAlive(void (ReminderModel::*operation)())
+{
+    QPointer<ReminderModel> self(this);
+    return [self, operation] {
+        if (self)
+            (self.data()->*operation)();
+    };
+}
+
+void ReminderModel::snoozeTenMinutes()
+{
+    snooze(snoozeMinutes);
+}
+
 void ReminderModel::promptStand(bool fullScreen)
 {
     const QString body = standBody(engine_.settings);
     if (fullScreen) {
-        QPointer<ReminderModel> self(this);
-        windows_->showOverlays(
-            body,
-            [self] {
-                if (self)
-                    self->startBreak();
-            },
-            [self] {
-                if (self)
-                    self->stoodUp();
-            },
-            [self] {
-                if (self)
-                    self->snooze(snoozeMinutes);
-            });
+        windows_->showOverlays(body, whileAlive(&ReminderModel::startBreak), whileAlive(&ReminderModel::stoodUp),
+                               whileAlive(&ReminderModel::snoozeTenMinutes));
     } else if (notificationsAllowed_) {
         postNotification(false, engine_.settings.deskMode ? text("Time to stand 🧍") : text("Time to stand up 🧍"), body);
     } else {
@@ -129,37 +130,17 @@ void ReminderModel::promptSit()
 
 void ReminderModel::showStandPanel(const QString &body)
 {
-    QPointer<ReminderModel> self(this);
     windows_->showPrompt(text("Time to stand up"), body,
-                         {{text("1-min break"),
-                           [self] {
-                               if (self)
-                                   self->startBreak();
-                           }},
-                          {text("I stood up"),
-                           [self] {
-                               if (self)
-                                   self->stoodUp();
-                           }},
-                          {text("Snooze"), [self] {
-                               if (self)
-                                   self->snooze(snoozeMinutes);
-                           }}});
+                         {{text("1-min break"), whileAlive(&ReminderModel::startBreak)},
+                          {text("I stood up"), whileAlive(&ReminderModel::stoodUp)},
+                          {text("Snooze"), whileAlive(&ReminderModel::snoozeTenMinutes)}});
 }
 
 void ReminderModel::showSitPanel(const QString &body)
 {
-    QPointer<ReminderModel> self(this);
     windows_->showPrompt(text("Time to sit"), body,
-                         {{text("I'm sitting"),
-                           [self] {
-                               if (self)
-                                   self->satDown();
-                           }},
-                          {text("Snooze"), [self] {
-                               if (self)
-                                   self->snooze(snoozeMinutes);
-                           }}});
+                         {{text("I'm sitting"), whileAlive(&ReminderModel::satDown)},
+                          {text("Snooze"), whileAlive(&ReminderModel::snoozeTenMinutes)}});
 }
 
 void ReminderModel::postNotification(bool sit, const QString &title, const QString &body)
