@@ -87,6 +87,11 @@ ReminderModel::ReminderModel(Services services, QObject *parent)
     launchAtLogin_ = services_.loginItem->isEnabled();
     holdReason_.reset();
     notifications_ = std::make_unique<NotificationHandler>(*services_.notificationCenter);
+    // The desktop's route for notifications changes while we run; a reminder it took away
+    // unanswered, or never showed, comes up in the prompt panel instead.
+    connect(services_.notificationCenter.get(), &NotificationCenter::authorizationChanged, this,
+            [this] { refreshNotificationStatus(); });
+    connect(services_.notificationCenter.get(), &NotificationCenter::undelivered, this, &ReminderModel::deliverAnotherWay);
     busy_ = services_.busy ? std::move(services_.busy) : std::make_unique<BusyDetector>();
     windows_ = std::move(services_.windows);
     idle_ = std::make_unique<IdleSampler>(*services_.idle);

@@ -117,6 +117,8 @@ public:
     std::optional<QString> saveProblem() const;
     // The identifier of the notification that says saves fail.
     static constexpr const char *saveProblemIdentifier = "save-problem";
+    // The identifier of every reminder posted as a notification.
+    static constexpr const char *reminderIdentifier = "tamble";
 
     void saveStats();
     // The application ends: the statistics are saved and the widget is told what holds while
@@ -130,6 +132,8 @@ public:
     void promptStand(bool fullScreen);
     void promptSit();
     void postNotification(bool sit, const QString &title, const QString &body);
+    // What the notification center could not show goes to the prompt panel.
+    void deliverAnotherWay(const NotificationRequest &request);
 
     // User actions.
     void finishOnboarding();
@@ -209,6 +213,11 @@ private:
     // countsChanged false: only standing time was added, which no count or streak reads.
     template <typename F> void changeStats(F &&change, bool countsChanged = true);
     void removeDelivered();
+    void showStandPanel(const QString &body);
+    void showSitPanel(const QString &body);
+    // A button's action: runs the operation while the controller exists.
+    std::function<void()> whileAlive(void (ReminderModel::*operation)());
+    void snoozeTenMinutes();
     // Keeps a stored value that cannot be read under "<key>.damaged-<UTC time>" before it is
     // replaced, once per distinct content and only the newest few.
     void keepDamaged(const char *key);

@@ -92,52 +92,55 @@ void ReminderModel::handle(const tamble::ReminderEngine::Tick &answer)
     }
 }
 
+std::function<void()> ReminderModel::whileAlive(void (ReminderModel::*operation)())
+{
+    QPointer<ReminderModel> self(this);
+    return [self, operation] {
+        if (self)
+            (self.data()->*operation)();
+    };
+}
+
+void ReminderModel::snoozeTenMinutes()
+{
+    snooze(snoozeMinutes);
+}
+
 void ReminderModel::promptStand(bool fullScreen)
 {
     const QString body = standBody(engine_.settings);
-    QPointer<ReminderModel> self(this);
-    auto startBreakAction = [self] {
-        if (self)
-            self->startBreak();
-    };
-    auto stoodUpAction = [self] {
-        if (self)
-            self->stoodUp();
-    };
-    auto snoozeAction = [self] {
-        if (self)
-            self->snooze(snoozeMinutes);
-    };
     if (fullScreen) {
-        windows_->showOverlays(body, startBreakAction, stoodUpAction, snoozeAction);
+        windows_->showOverlays(body, whileAlive(&ReminderModel::startBreak), whileAlive(&ReminderModel::stoodUp),
+                               whileAlive(&ReminderModel::snoozeTenMinutes));
     } else if (notificationsAllowed_) {
         postNotification(false, engine_.settings.deskMode ? text("Time to stand 🧍") : text("Time to stand up 🧍"), body);
     } else {
-        windows_->showPrompt(text("Time to stand up"), body,
-                             {{text("1-min break"), startBreakAction},
-                              {text("I stood up"), stoodUpAction},
-                              {text("Snooze"), snoozeAction}});
+        showStandPanel(body);
     }
 }
 
 void ReminderModel::promptSit()
 {
     const QString body = sitBody(engine_.settings);
-    if (notificationsAllowed_) {
+    if (notificationsAllowed_)
         postNotification(true, text("Time to sit 🪑"), body);
-        return;
-    }
-    QPointer<ReminderModel> self(this);
+    else
+        showSitPanel(body);
+}
+
+void ReminderModel::showStandPanel(const QString &body)
+{
+    windows_->showPrompt(text("Time to stand up"), body,
+                         {{text("1-min break"), whileAlive(&ReminderModel::startBreak)},
+                          {text("I stood up"), whileAlive(&ReminderModel::stoodUp)},
+                          {text("Snooze"), whileAlive(&ReminderModel::snoozeTenMinutes)}});
+}
+
+void ReminderModel::showSitPanel(const QString &body)
+{
     windows_->showPrompt(text("Time to sit"), body,
-                         {{text("I'm sitting"),
-                           [self] {
-                               if (self)
-                                   self->satDown();
-                           }},
-                          {text("Snooze"), [self] {
-                               if (self)
-                                   self->snooze(snoozeMinutes);
-                           }}});
+                         {{text("I'm sitting"), whileAlive(&ReminderModel::satDown)},
+                          {text("Snooze"), whileAlive(&ReminderModel::snoozeTenMinutes)}});
 }
 
 void ReminderModel::postNotification(bool sit, const QString &title, const QString &body)
@@ -145,12 +148,26 @@ void ReminderModel::postNotification(bool sit, const QString &title, const QStri
     // One reminder at a time: the new one replaces whatever is still shown.
     removeDelivered();
     NotificationRequest request;
-    request.identifier = QStringLiteral("tamble");
+    request.identifier = QLatin1String(reminderIdentifier);
     request.title = title;
     request.body = body;
     request.categoryIdentifier = QString::fromLatin1(sit ? "sit" : "stand");
     request.defaultSound = true;
     services_.notificationCenter->add(request);
+}
+
+void ReminderModel::deliverAnotherWay(const NotificationRequest &request)
+{
+    if (request.identifier == QLatin1String(reminderIdentifier)) {
+        if (request.categoryIdentifier == QLatin1String("sit"))
+            showSitPanel(request.body);
+        else
+            showStandPanel(request.body);
+    } else {
+        windows_->showPrompt(request.title, request.body, {{text("OK"), [] {}}}); // the panel closes itself
+    }
+    // The route may be gone for good (a server that stopped answering): the next one is chosen anew.
+    refreshNotificationStatus();
 }
 
 } // namespace vorelo

@@ -1,7 +1,7 @@
 #include "platform/desktop/GSettingsQuery.hpp"
 
-#include <QProcess>
-#include <QTimer>
+#include "platform/desktop/DesktopTool.hpp"
+
 #include <utility>
 
 namespace vorelo {
@@ -11,68 +11,42 @@ GSettingsQuery::GSettingsQuery(QString schema, QString key, QObject *parent)
 {
 }
 
-GSettingsQuery::~GSettingsQuery()
-{
-    // Nobody waits any more: the callers went with us. A killed tool ends at once.
-    waiting_.clear();
-    stop();
-    for (QProcess *process : findChildren<QProcess *>()) {
-        process->disconnect();
-        process->kill();
-        process->waitForFinished(1000);
-    }
-}
-
 void GSettingsQuery::read(std::function<void(std::optional<QByteArray>)> done)
 {
-    waiting_ << std::move(done);
-    if (process_)
-        return;
-    process_ = new QProcess(this);
-    process_->setStandardErrorFile(QProcess::nullDevice());
-    connect(process_, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-        if (status == QProcess::NormalExit && exitCode == 0)
-            answer(process_->readAllStandardOutput().trimmed());
-        else
-            answer(std::nullopt);
-    });
-    connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        // A crash or a kill also ends in finished(); only a tool that never started does not.
-        if (error == QProcess::FailedToStart)
-            answer(std::nullopt);
-    });
-    timeout_ = new QTimer(this);
-    timeout_->setSingleShot(true);
-    connect(timeout_, &QTimer::timeout, this, [this] { answer(std::nullopt); });
-    timeout_->start(timeoutMs);
-    process_->start(QStringLiteral("gsettings"), {QStringLiteral("get"), schema_, key_});
+    if (!running_) {
+        waiting_ << std::move(done);
+        start();
+    } else if (stale_) {
+        next_ << std::move(done);
+    } else {
+        waiting_ << std::move(done);
+    }
 }
 
-void GSettingsQuery::answer(std::optional<QByteArray> value)
+void GSettingsQuery::changed()
 {
-    stop();
-    const auto waiting = std::exchange(waiting_, {});
-    for (const auto &done : waiting)
-        done(value);
+    if (running_)
+        stale_ = true;
 }
 
-void GSettingsQuery::stop()
+void GSettingsQuery::start()
 {
-    if (timeout_) {
-        timeout_->deleteLater();
-        timeout_ = nullptr;
-    }
-    if (!process_)
-        return;
-    QProcess *process = std::exchange(process_, nullptr);
-    process->disconnect(this);
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
-        return;
-    }
-    // Reaped once it has gone, without waiting for it here.
-    connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    process->kill();
+    running_ = true;
+    stale_ = false;
+    askDesktopTool(QStringLiteral("gsettings"), {QStringLiteral("get"), schema_, key_}, this,
+                   [this](std::optional<QByteArray> value) {
+                       running_ = false;
+                       if (value)
+                           value = value->trimmed();
+                       const auto waiting = std::exchange(waiting_, {});
+                       if (!next_.isEmpty()) {
+                           waiting_ = std::exchange(next_, {});
+                           start();
+                       }
+                       for (const auto &answer : waiting)
+                           answer(value);
+                   },
+                   timeoutMs);
 }
 
 } // namespace vorelo

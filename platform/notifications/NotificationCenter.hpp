@@ -43,7 +43,7 @@ public:
 
     // Replaces any earlier set; a posted request offers the actions of its category.
     virtual void setCategories(const QList<NotificationCategory> &categories) = 0;
-    // Delivers at once; failures are not reported.
+    // Delivers at once; a request the desktop does not show comes back through undelivered.
     virtual void add(const NotificationRequest &request) = 0;
     // Withdraws every notification this application posted that is still shown.
     virtual void removeAllDelivered() = 0;
@@ -53,6 +53,13 @@ public:
 signals:
     // The user chose an action of one of our notifications (or clicked it: defaultActionIdentifier).
     void responseReceived(const QString &actionIdentifier, const QString &categoryIdentifier);
+    // What authorizationStatus answers may have changed (the desktop's notification service came
+    // or went, or the user turned our notifications on or off): ask again.
+    void authorizationChanged();
+    // A request the desktop did not show, or took away before the user answered it (its service
+    // went, our notifications were turned off), and that has not been withdrawn: deliver it
+    // another way.
+    void undelivered(const NotificationRequest &request);
 };
 
 } // namespace vorelo

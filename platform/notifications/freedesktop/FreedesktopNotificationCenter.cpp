@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -35,6 +36,10 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection bus
                  SLOT(onActionInvoked(uint, QString)));
     bus_.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
                  SLOT(onNotificationClosed(uint, uint)));
+    // The bus tells when the name changes hands: nothing is asked while it does not.
+    auto *serverWatcher = new QDBusServiceWatcher(service, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(serverWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &, const QString &, const QString &newOwner) { serverChanged(newOwner); });
 
     if (options_.shownRecord.isEmpty())
         return;
@@ -107,8 +112,11 @@ std::unique_ptr<FreedesktopNotificationCenter> FreedesktopNotificationCenter::fo
     // Owned by the center, so that it answers only while the center is there to hear it.
     auto *gnome = new GnomeNotificationSwitch(desktopId);
     options.switchedOff = [gnome](std::function<void(bool)> done) { gnome->read(std::move(done)); };
+    if (GnomeNotificationSwitch::appliesHere())
+        gnome->watch(sessionBus);
     auto center = std::make_unique<FreedesktopNotificationCenter>(std::move(sessionBus), std::move(options));
     gnome->setParent(center.get());
+    connect(gnome, &GnomeNotificationSwitch::moved, center.get(), &FreedesktopNotificationCenter::desktopSwitchMoved);
     return center;
 }
 
@@ -133,6 +141,24 @@ QStringList FreedesktopNotificationCenter::actionsFor(const QString &category) c
 
 void FreedesktopNotificationCenter::add(const NotificationRequest &request)
 {
+    if (switchReading_) {
+        held_ << request;
+        return;
+    }
+    if (switchOff_) {
+        // The desktop would drop it without a word. Handed back later, as any answer comes.
+        const quint64 generation = generation_;
+        QMetaObject::invokeMethod(this, [this, generation, request] {
+            if (generation == generation_)
+                emit undelivered(request);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    post(request);
+}
+
+void FreedesktopNotificationCenter::post(const NotificationRequest &request)
+{
     QVariantMap hints;
     if (!options_.desktopEntry.isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), options_.desktopEntry);
@@ -148,39 +174,117 @@ void FreedesktopNotificationCenter::add(const NotificationRequest &request)
         << int(neverExpire);
     auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(msg, options_.callTimeoutMs), this);
     const quint64 generation = generation_;
-    const QString category = request.categoryIdentifier;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, generation, category](QDBusPendingCallWatcher *w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, generation, request](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         QDBusPendingReply<uint> reply = *w;
-        if (reply.isError())
-            return;
-        const uint id = reply.value();
-        if (generation != generation_) {
-            closeNotification(id);
+        if (reply.isError()) {
+            if (generation == generation_)
+                emit undelivered(request);
             return;
         }
-        server_ = w->reply().service();
-        posted_.insert(id, Posted{category, server_});
+        const uint id = reply.value();
+        const QString server = w->reply().service();
+        if (generation != generation_) {
+            closeNotification(id, server);
+            return;
+        }
+        if (switchOff_) {
+            // Turned off while on its way: the desktop hides it.
+            closeNotification(id, server);
+            emit undelivered(request);
+            return;
+        }
+        server_ = server;
+        posted_.insert(id, Posted{request, server_});
         saveRecord();
     });
 }
 
-void FreedesktopNotificationCenter::closeNotification(uint id)
+void FreedesktopNotificationCenter::closeNotification(uint id, const QString &server)
 {
-    auto msg = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("CloseNotification"));
+    // Addressed to the server that gave the id: another one may have given it to someone else.
+    auto msg = QDBusMessage::createMethodCall(server, path, interface, QStringLiteral("CloseNotification"));
     msg << id;
     bus_.asyncCall(msg, options_.callTimeoutMs);
+}
+
+QList<NotificationRequest> FreedesktopNotificationCenter::takeBackShown(const std::function<bool(const Posted &)> &which)
+{
+    QList<NotificationRequest> taken;
+    for (auto it = posted_.begin(); it != posted_.end();) {
+        if (!which(*it)) {
+            ++it;
+            continue;
+        }
+        if (!closed_.contains(it.key())) {
+            closeNotification(it.key(), it->server);
+            if (!it->answered)
+                taken << it->request;
+        }
+        closed_.remove(it.key());
+        it = posted_.erase(it);
+    }
+    saveRecord();
+    return taken;
+}
+
+void FreedesktopNotificationCenter::serverChanged(const QString &newOwner)
+{
+    capabilities_.reset();
+    // Whatever another server showed is gone with it, or shown by one we no longer talk to.
+    const QList<NotificationRequest> lost = takeBackShown([&](const Posted &p) { return p.server != newOwner; });
+    for (const NotificationRequest &request : lost)
+        emit undelivered(request);
+    emit authorizationChanged();
+}
+
+void FreedesktopNotificationCenter::desktopSwitchMoved()
+{
+    if (!options_.switchedOff)
+        return;
+    ++switchMoves_;
+    if (!switchReading_)
+        readSwitch();
+}
+
+void FreedesktopNotificationCenter::readSwitch()
+{
+    switchReading_ = true;
+    QPointer<FreedesktopNotificationCenter> self(this);
+    const quint64 moves = switchMoves_;
+    options_.switchedOff([self, moves](bool off) {
+        if (self)
+            self->switchRead(moves, off);
+    });
+}
+
+void FreedesktopNotificationCenter::switchRead(quint64 moves, bool off)
+{
+    if (moves != switchMoves_) {
+        readSwitch(); // it moved again while being read
+        return;
+    }
+    switchReading_ = false;
+    switchOff_ = off;
+    const QList<NotificationRequest> held = std::exchange(held_, {});
+    if (off) {
+        // The desktop hides what it still shows of ours, and tells nobody.
+        QList<NotificationRequest> lost = takeBackShown([](const Posted &) { return true; });
+        lost << held;
+        for (const NotificationRequest &request : lost)
+            emit undelivered(request);
+    } else {
+        for (const NotificationRequest &request : held)
+            post(request);
+    }
+    emit authorizationChanged();
 }
 
 void FreedesktopNotificationCenter::removeAllDelivered()
 {
     ++generation_;
-    for (auto it = posted_.cbegin(); it != posted_.cend(); ++it)
-        if (!closed_.contains(it.key()))
-            closeNotification(it.key());
-    posted_.clear();
-    closed_.clear();
-    saveRecord();
+    held_.clear();
+    takeBackShown([](const Posted &) { return true; });
 }
 
 void FreedesktopNotificationCenter::authorizationStatus(std::function<void(NotificationAuthorization)> done)
@@ -205,9 +309,13 @@ void FreedesktopNotificationCenter::authorizationStatus(std::function<void(Notif
         }
         // A server that takes our notifications may still drop them: the desktop's own switch.
         QPointer<FreedesktopNotificationCenter> self(this);
-        options_.switchedOff([self, done](bool off) {
-            if (self)
-                done(off ? NotificationAuthorization::denied : NotificationAuthorization::authorized);
+        const quint64 moves = switchMoves_;
+        options_.switchedOff([self, done, moves](bool off) {
+            if (!self)
+                return;
+            if (moves == self->switchMoves_ && !self->switchReading_)
+                self->switchOff_ = off; // nothing moved since this read began
+            done(off ? NotificationAuthorization::denied : NotificationAuthorization::authorized);
         });
     });
 }
@@ -222,10 +330,11 @@ void FreedesktopNotificationCenter::requestAuthorization(std::function<void(bool
 
 void FreedesktopNotificationCenter::onActionInvoked(uint id, const QString &actionKey)
 {
-    const auto it = posted_.constFind(id);
-    if (it == posted_.cend())
+    const auto it = posted_.find(id);
+    if (it == posted_.end())
         return; // another application's notification
-    emit responseReceived(actionKey, it->category);
+    it->answered = true;
+    emit responseReceived(actionKey, it->request.categoryIdentifier);
 }
 
 void FreedesktopNotificationCenter::onNotificationClosed(uint id, uint reason)

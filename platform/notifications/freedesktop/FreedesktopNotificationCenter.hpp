@@ -15,6 +15,12 @@ namespace vorelo {
 // "actions" capability answers on the bus (and the desktop's own per-application switch, when
 // there is one, is not off); denied otherwise. Every call is asynchronous.
 //
+// The route follows the desktop while we run: a server that arrives or leaves (the name changes
+// owner) and a move of the switch are announced through authorizationChanged. What a leaving
+// server or a switch turned off takes away unanswered comes back through undelivered, and so does
+// a request posted while the switch is off. A request posted while a moved switch is being read
+// waits for the answer.
+//
 // Reminders wait for an answer, so they are posted without expiry. The ids still shown are kept in
 // a record file, and whatever an earlier run left there is withdrawn when the center is made.
 class FreedesktopNotificationCenter final : public NotificationCenter {
@@ -26,7 +32,8 @@ public:
         QString appIcon;
         int callTimeoutMs = 5000;
         // Asks whether the user turned our notifications off in the desktop's settings; the
-        // answer may come later, and never after the center is gone.
+        // answer may come later, and never after the center is gone. desktopSwitchMoved tells
+        // the center when to ask again.
         std::function<void(std::function<void(bool switchedOff)>)> switchedOff;
         // Where the notifications still shown are remembered between runs; empty keeps no record.
         QString shownRecord;
@@ -49,18 +56,28 @@ public:
     void requestAuthorization(std::function<void(bool granted)> done) override;
     void authorizationStatus(std::function<void(NotificationAuthorization)> done) override;
 
+    // The desktop's switch may have moved: it is read again, and requests wait for the answer.
+    void desktopSwitchMoved();
+
 private slots:
     void onActionInvoked(uint id, const QString &actionKey);
     void onNotificationClosed(uint id, uint reason);
 
 private:
     struct Posted {
-        QString category;
+        NotificationRequest request;
         QString server; // the unique name that gave the id
+        bool answered = false;
     };
 
     QStringList actionsFor(const QString &category) const;
-    void closeNotification(uint id);
+    void post(const NotificationRequest &request);
+    void serverChanged(const QString &newOwner);
+    void readSwitch();
+    void switchRead(quint64 notice, bool off);
+    // Takes back what is still shown and unanswered, from the server that gave it.
+    QList<NotificationRequest> takeBackShown(const std::function<bool(const Posted &)> &which);
+    void closeNotification(uint id, const QString &server);
     void withdrawLeftovers(const ShownNotifications &leftovers);
     void saveRecord();
 
@@ -73,6 +90,10 @@ private:
     std::optional<QStringList> capabilities_;
     QString busId_; // known once the bus has answered; the record is written only then
     QString server_; // the server that answered our last post
+    bool switchOff_ = false;       // as last read
+    bool switchReading_ = false;   // after a move, until the switch is read
+    quint64 switchMoves_ = 0;
+    QList<NotificationRequest> held_; // posted while the switch was being read
 };
 
 } // namespace vorelo

@@ -7,10 +7,11 @@
 
 namespace vorelo {
 
-GnomeNotificationSwitch::GnomeNotificationSwitch(QString desktopId, QObject *parent)
+GnomeNotificationSwitch::GnomeNotificationSwitch(const QString &desktopId, QObject *parent)
     : QObject(parent),
       query_(new GSettingsQuery(QStringLiteral("org.gnome.desktop.notifications.application:") + settingsPath(desktopId),
-                                QStringLiteral("enable"), this))
+                                QStringLiteral("enable"), this)),
+      key_(settingsPath(desktopId) + QStringLiteral("enable"))
 {
 }
 
@@ -35,6 +36,29 @@ void GnomeNotificationSwitch::read(std::function<void(bool switchedOff)> done)
     }
     query_->timeoutMs = timeoutMs;
     query_->read([done = std::move(done)](std::optional<QByteArray> value) { done(value == "false"); });
+}
+
+bool GnomeNotificationSwitch::watch(QDBusConnection bus)
+{
+    // Naming the service makes Qt take these signals only from dconf's current owner.
+    return bus.connect(QStringLiteral("ca.desrt.dconf"), QStringLiteral("/ca/desrt/dconf/Writer/user"),
+                       QStringLiteral("ca.desrt.dconf.Writer"), QStringLiteral("Notify"), this,
+                       SLOT(onSettingsWritten(QString, QStringList, QString)));
+}
+
+void GnomeNotificationSwitch::onSettingsWritten(const QString &prefix, const QStringList &changes, const QString &tag)
+{
+    Q_UNUSED(tag);
+    // Each change is a key, or a folder ending in '/' when a whole tree was reset or loaded.
+    const QStringList written = changes.isEmpty() ? QStringList{QString()} : changes;
+    for (const QString &change : written) {
+        const QString changed = prefix + change;
+        if (changed == key_ || (changed.endsWith(u'/') && key_.startsWith(changed))) {
+            query_->changed();
+            emit moved();
+            return;
+        }
+    }
 }
 
 } // namespace vorelo

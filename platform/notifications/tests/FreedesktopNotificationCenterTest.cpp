@@ -48,6 +48,9 @@ protected:
         center = std::make_unique<FreedesktopNotificationCenter>(
             client, FreedesktopNotificationCenter::Options{"Vorelo", "app.vorelo.Vorelo", "", 10'000, switchedOff, shownRecord});
         center->setCategories(categories);
+        QObject::connect(center.get(), &NotificationCenter::undelivered,
+                         [this](const NotificationRequest &r) { undelivered << r.title; });
+        QObject::connect(center.get(), &NotificationCenter::authorizationChanged, [this] { ++changes; });
     }
     std::optional<NotificationAuthorization> status()
     {
@@ -68,6 +71,8 @@ protected:
     QDBusConnection client{QString()};
     std::unique_ptr<FakeNotificationServer> server;
     std::unique_ptr<FreedesktopNotificationCenter> center;
+    QStringList undelivered; // titles handed back
+    int changes = 0;         // authorizationChanged
 };
 
 TEST_F(FreedesktopNotificationCenterTest, AuthorizationFollowsTheServerAndItsCapabilities)
@@ -120,6 +125,102 @@ TEST_F(FreedesktopNotificationCenterTest, TheDesktopsPerApplicationSwitchDeniesW
     center.reset();
     answer(true);
     EXPECT_FALSE(called);
+}
+
+// A server that starts or stops while we run is noticed through the bus, without asking it; a
+// reminder it took away unanswered, or that found no server, is handed back.
+TEST_F(FreedesktopNotificationCenterTest, TheRouteFollowsServersThatComeAndGo)
+{
+    makeCenter();
+    EXPECT_EQ(status(), NotificationAuthorization::denied);
+    center->add({"tamble", "nobody there", "b", "stand", true});
+    ASSERT_TRUE(waitFor([&] { return undelivered.size() == 1; }));
+    EXPECT_EQ(undelivered, QStringList{"nobody there"});
+
+    startServer();
+    ASSERT_TRUE(waitFor([&] { return changes == 1; })) << "an arriving server is noticed";
+    EXPECT_EQ(server->capabilityQueries, 0) << "the bus told us; nothing was asked";
+    EXPECT_EQ(status(), NotificationAuthorization::authorized);
+    const uint answered = postStand();
+    server->emitSignal("ActionInvoked", {answered, QString("snooze")});
+    center->add({"tamble", "shown", "b", "stand", true});
+    ASSERT_TRUE(waitFor([&] { return server->notified.size() == 2; }));
+
+    server.reset(); // the desktop's shell restarts
+    ASSERT_TRUE(waitFor([&] { return changes == 2; })) << "a leaving server is noticed";
+    EXPECT_EQ(undelivered, (QStringList{"nobody there", "shown"})) << "only what was still unanswered";
+    EXPECT_EQ(status(), NotificationAuthorization::denied);
+
+    // The next server starts afresh: ids of the old one are never sent to it.
+    startServer();
+    ASSERT_TRUE(waitFor([&] { return changes == 3; }));
+    EXPECT_EQ(status(), NotificationAuthorization::authorized);
+    center->removeAllDelivered();
+    const uint next = postStand();
+    center->removeAllDelivered();
+    ASSERT_TRUE(waitFor([&] { return !server->closed.isEmpty(); }));
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(server->closed, QList<uint>{next});
+    EXPECT_EQ(undelivered.size(), 2);
+}
+
+// The desktop's per-application switch, moved while we run: reminders posted while it is read
+// wait for the answer; turned off, what it hid and what waited come back, and nothing more is
+// posted until it is on again.
+TEST_F(FreedesktopNotificationCenterTest, AMovedSwitchIsFollowedWithoutLosingAReminder)
+{
+    startServer();
+    std::function<void(bool)> answer;
+    int asked = 0;
+    const Switch switchDouble = [&](std::function<void(bool)> done) {
+        ++asked;
+        answer = std::move(done);
+    };
+    const auto read = [&](bool off) {
+        EXPECT_TRUE(waitFor([&] { return bool(answer); }));
+        std::exchange(answer, {})(off);
+    };
+    TempHome home;
+    const QString record = QString::fromStdString((home.root() / "shown.json").string());
+    makeCenter(switchDouble, record);
+    const uint shown = postStand();
+    ASSERT_TRUE(waitFor([&] { return ShownNotifications::read(record).ids == QList<uint>{shown}; }));
+    center->add({"tamble", "on its way", "b", "stand", true}); // its reply comes after the switch's
+
+    center->desktopSwitchMoved();
+    center->add({"tamble", "while reading", "b", "stand", true});
+    center->desktopSwitchMoved(); // moved again before the first read answers
+    read(false);
+    EXPECT_EQ(asked, 2) << "an answer that may predate the last move is not taken";
+    EXPECT_EQ(changes, 0);
+    read(true);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(undelivered, (QStringList{"Time to stand up 🧍", "while reading"}));
+    ASSERT_TRUE(waitFor([&] { return undelivered.size() == 3; }));
+    EXPECT_EQ(undelivered.last(), "on its way");
+    ASSERT_EQ(server->notified.size(), 2);
+    // Hidden by the desktop, so withdrawn.
+    EXPECT_TRUE(waitFor([&] { return server->closed == QList<uint>{shown, server->notified[1].id}; }));
+
+    center->add({"tamble", "while off", "b", "stand", true});
+    ASSERT_TRUE(waitFor([&] { return undelivered.size() == 4; }));
+    EXPECT_EQ(undelivered.last(), "while off");
+
+    center->desktopSwitchMoved();
+    center->add({"tamble", "turned on", "b", "sit", true});
+    waitFor([] { return false; }, 50);
+    EXPECT_EQ(server->notified.size(), 2) << "waits while the switch is read";
+    read(false);
+    ASSERT_TRUE(waitFor([&] { return server->notified.size() == 3; }));
+    EXPECT_EQ(server->notified.last().summary, "turned on");
+    EXPECT_EQ(changes, 2);
+
+    // What was withdrawn before the switch answered is not handed back.
+    center->desktopSwitchMoved();
+    center->add({"tamble", "withdrawn", "b", "stand", true});
+    center->removeAllDelivered();
+    read(true);
+    EXPECT_EQ(undelivered.size(), 4);
 }
 
 TEST_F(FreedesktopNotificationCenterTest, NotifyCarriesTextsActionsAndHints)

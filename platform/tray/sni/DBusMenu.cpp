@@ -2,6 +2,7 @@
 
 #include <QDBusMetaType>
 #include <QGuiApplication>
+#include <limits>
 
 namespace vorelo {
 
@@ -112,8 +113,22 @@ DBusMenu::DBusMenu(QObject *parent) : QObject(parent)
 
 void DBusMenu::setEntries(const QList<TrayMenuEntry> &entries)
 {
-    entries_ = entries;
+    items_.clear();
+    for (const TrayMenuEntry &entry : entries) {
+        // Never reached in practice; counting starts over rather than overflowing.
+        if (nextId_ == std::numeric_limits<int>::max())
+            nextId_ = 1;
+        items_ << Item{nextId_++, entry};
+    }
     emit layoutUpdated(++revision_, 0);
+}
+
+const DBusMenu::Item *DBusMenu::find(int id) const
+{
+    for (const Item &item : items_)
+        if (item.id == id)
+            return &item;
+    return nullptr;
 }
 
 QVariantMap DBusMenu::propertiesOf(int id, const QStringList &names) const
@@ -123,7 +138,7 @@ QVariantMap DBusMenu::propertiesOf(int id, const QStringList &names) const
     if (id == 0)
         properties.insert(childrenDisplayKey, QStringLiteral("submenu"));
     else
-        properties.insert(labelKey, menuLabel(entries_.at(id - 1).title));
+        properties.insert(labelKey, menuLabel(find(id)->entry.title));
     if (names.isEmpty())
         return properties;
     QVariantMap asked;
@@ -148,8 +163,8 @@ DBusMenuLayout DBusMenu::layout(int parentId, int depth, const QStringList &name
     DBusMenuLayout layout{parentId, propertiesOf(parentId, names), {}};
     // The entries have no children of their own; depth 0 asks for the item alone.
     if (parentId == 0 && depth != 0)
-        for (int id = 1; id <= entries_.size(); ++id)
-            layout.children << DBusMenuLayout{id, propertiesOf(id, names), {}};
+        for (const Item &item : items_)
+            layout.children << DBusMenuLayout{item.id, propertiesOf(item.id, names), {}};
     return layout;
 }
 
@@ -183,7 +198,7 @@ void DBusMenu::event(int id, const QString &eventId)
     if (id == 0 || eventId != QLatin1String("clicked"))
         return;
     // After the reply: what a choice starts (the panel, quitting) does not hold up the host.
-    auto triggered = entries_.at(id - 1).triggered;
+    auto triggered = find(id)->entry.triggered;
     QMetaObject::invokeMethod(this, [triggered] {
         if (triggered)
             triggered();

@@ -53,15 +53,18 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, DBusMenuEvent &ev
 // Makes the types above known to QtDBus; safe to call more than once.
 void registerDBusMenuTypes();
 
-// A flat menu exported over com.canonical.dbusmenu: the root (id 0) and one item per entry
-// (ids 1, 2, ...). Hosts that show an item's menu build theirs from it and send its clicks back.
+// A flat menu exported over com.canonical.dbusmenu: the root (id 0) and one item per entry. An id
+// names one entry for good and is never given again: a click a host sends for a menu that has
+// since been replaced names no entry and is refused, rather than running whatever stands there now.
+// Hosts that show an item's menu build theirs from it and send its clicks back.
 class DBusMenu final : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
     explicit DBusMenu(QObject *parent = nullptr);
 
+    // The entries get new ids (the first menu 1, 2, ...).
     void setEntries(const QList<TrayMenuEntry> &entries);
-    bool isEmpty() const { return entries_.isEmpty(); }
+    bool isEmpty() const { return items_.isEmpty(); }
 
     // The operations of the interface; a wrong id is answered with an error.
     DBusMenuLayout layout(int parentId, int depth, const QStringList &names);
@@ -77,11 +80,18 @@ signals:
     void layoutUpdated(uint revision, int parent);
 
 private:
-    bool known(int id) const { return id >= 0 && id <= entries_.size(); }
+    struct Item {
+        int id;
+        TrayMenuEntry entry;
+    };
+
+    const Item *find(int id) const;
+    bool known(int id) const { return id == 0 || find(id); }
     QVariantMap propertiesOf(int id, const QStringList &names) const;
     void refuseUnknown(int id);
 
-    QList<TrayMenuEntry> entries_;
+    QList<Item> items_;
+    int nextId_ = 1;
     uint revision_ = 1;
 };
 

@@ -241,6 +241,49 @@ TEST_F(StatusNotifierItemTest, HostsThatShowOnlyAMenuGetOneExported)
     EXPECT_EQ(quit, 1);
 }
 
+// A host may send a click for the menu it showed after the menu has been replaced: the ids of the
+// old entries name nothing any more, so the click runs no entry of the new menu.
+TEST_F(StatusNotifierItemTest, AClickOnAReplacedMenuIsRefused)
+{
+    startWatcher();
+    item = makeItem();
+    ASSERT_TRUE(waitFor([&] { return item->isShown(); }));
+    const QString service = item->serviceName();
+    QStringList ran;
+    const auto entry = [&](const QString &title) { return TrayMenuEntry{title, [&ran, title] { ran << title; }}; };
+    const auto childIds = [&] {
+        const QDBusMessage reply = watcher->callMenu(service, "/MenuBar", "GetLayout", {0, -1, QStringList()});
+        QList<int> ids;
+        for (const auto &child : demarshal<DBusMenuLayout>(reply.arguments().value(1)).children)
+            ids << child.id;
+        return ids;
+    };
+    const auto click = [&](int id) {
+        return watcher->callMenu(service, "/MenuBar", "Event",
+                                 {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}).type();
+    };
+
+    item->setMenu({entry("Open Vorelo"), entry("Quit")});
+    const QList<int> before = childIds();
+    ASSERT_EQ(before.size(), 2);
+    item->setMenu({entry("Pause"), entry("Delete history"), entry("Quit")});
+    const QList<int> after = childIds();
+    ASSERT_EQ(after.size(), 3);
+    for (const int id : after)
+        EXPECT_FALSE(before.contains(id)) << "id " << id << " was an entry of the old menu";
+
+    for (const int stale : before)
+        EXPECT_EQ(click(stale), QDBusMessage::ErrorMessage) << stale;
+    const QDBusMessage group = watcher->callMenu(
+        service, "/MenuBar", "EventGroup",
+        {QVariant::fromValue(QList<DBusMenuEvent>{{before[1], QStringLiteral("clicked"), QDBusVariant(0), 0}})});
+    EXPECT_EQ(qdbus_cast<QList<int>>(group.arguments().value(0).value<QDBusArgument>()), QList<int>{before[1]});
+    EXPECT_EQ(click(after[2]), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(waitFor([&] { return !ran.isEmpty(); }));
+    waitFor([] { return false; }, 50);
+    EXPECT_EQ(ran, QStringList{"Quit"});
+}
+
 TEST_F(StatusNotifierItemTest, RegistersAgainWhenAWatcherComesBack)
 {
     item = makeItem();

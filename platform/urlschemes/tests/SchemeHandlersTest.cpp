@@ -1,6 +1,7 @@
 #include "platform/urlschemes/portal/PortalSchemeHandler.hpp"
 #include "platform/urlschemes/xdg/XdgMimeSchemeHandler.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/TempHome.hpp"
 #include "tests/support/WaitFor.hpp"
 
@@ -8,6 +9,7 @@
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QVariantMap>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -32,28 +34,6 @@ template <typename Ask> std::optional<bool> answerOf(Ask ask)
     return answer;
 }
 
-// Environment variables set for one test and put back after it.
-class ScopedEnvironment {
-public:
-    void set(const char *name, const QByteArray &value)
-    {
-        saved_.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                qputenv(it->first, *it->second);
-            else
-                qunsetenv(it->first);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char *, std::optional<QByteArray>>> saved_;
-};
-
 // A portal that knows the "appstream" scheme, and one from before SchemeSupported.
 class Portal : public QObject {
     Q_OBJECT
@@ -76,9 +56,9 @@ TEST(XdgMimeSchemeHandler, AsksXdgMimeForTheDefaultHandler)
     vorelo::testing::TempHome home;
     const auto system = home.root() / "system";
     const auto configDirs = home.root() / "xdg";
-    ScopedEnvironment environment;
-    environment.set("XDG_DATA_DIRS", QByteArray::fromStdString(system.string()));
-    environment.set("XDG_CONFIG_DIRS", QByteArray::fromStdString(configDirs.string()));
+    vorelo::testing::ScopedEnvironment environment;
+    environment.set("XDG_DATA_DIRS", system.string());
+    environment.set("XDG_CONFIG_DIRS", configDirs.string());
     environment.set("XDG_CURRENT_DESKTOP", "X-Generic");
     const auto ask = [](const QString &scheme, const QString &program = QStringLiteral("xdg-mime")) {
         return answerOf([&](QObject *context, SchemeHandlerAnswer answer) {
@@ -93,6 +73,35 @@ TEST(XdgMimeSchemeHandler, AsksXdgMimeForTheDefaultHandler)
     EXPECT_EQ(ask(QStringLiteral("appstream")), true);
     EXPECT_EQ(ask(QStringLiteral("appstreamx")), false);
     EXPECT_EQ(ask(QStringLiteral("appstream"), QStringLiteral("/nonexistent/xdg-mime")), false);
+}
+
+// Whether a process has not yet ended: its /proc entry stays, as a zombie, until it is reaped.
+bool running(const std::string &pid)
+{
+    const std::string stat = vorelo::testing::readFile("/proc/" + pid + "/stat");
+    const auto state = stat.rfind(") ");
+    return state != std::string::npos && stat.size() > state + 2 && stat[state + 2] != 'Z' && stat[state + 2] != 'X';
+}
+
+TEST(XdgMimeSchemeHandler, AHungLookupIsCutShortAndEndedWithWhatItStarted)
+{
+    vorelo::testing::TempHome home;
+    const auto tool = home.root() / "bin/xdg-mime";
+    // Hangs in a program of its own, as a lookup stuck on the desktop's database would.
+    vorelo::testing::writeFile(tool, "#!/bin/sh\n"
+                                     "sleep 600 &\n"
+                                     "echo $! > \"$(dirname \"$0\")/helper\"\n"
+                                     "wait\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    const auto answered = answerOf([&](QObject *context, SchemeHandlerAnswer answer) {
+        askXdgMimeSchemeHandler(QStringLiteral("appstream"), context, std::move(answer),
+                                QString::fromStdString(tool.string()), 2000);
+    });
+    EXPECT_EQ(answered, false) << "no answer in time means no";
+    const std::string helper = vorelo::testing::readFile(home.root() / "bin/helper");
+    ASSERT_FALSE(helper.empty()) << "the tool did not start";
+    EXPECT_TRUE(waitFor([&] { return !running(helper.substr(0, helper.find('\n'))); }))
+        << "what the tool started is ended with it";
 }
 
 TEST(PortalSchemeHandler, AsksThePortalAndTakesNoAnswerAsNo)

@@ -123,6 +123,54 @@ TEST_F(ModelTick, WithoutNotificationsTheRemindersUseThePromptPanel)
     EXPECT_EQ(model->engine().nextDue, snoozedAt + 600);
 }
 
+// The desktop's route changes while Vorelo runs: a reminder the desktop took away unanswered (or
+// never showed) comes up in the prompt panel, and the next one takes whichever route holds then.
+TEST_F(ModelTick, TheRouteFollowsTheDesktopAndNoReminderIsLost)
+{
+    make();
+    tickAtNextDue();
+    ASSERT_EQ(notifications->added.size(), 1);
+    const NotificationRequest reminder = notifications->added.last();
+
+    notifications->status = NotificationAuthorization::denied; // our notifications turned off
+    emit notifications->undelivered(reminder);
+    ASSERT_TRUE(windows->prompt);
+    EXPECT_EQ(windows->prompt->title, "Time to stand up");
+    EXPECT_EQ(windows->prompt->message, reminder.body);
+    EXPECT_FALSE(model->notificationsAllowed()) << "the route is read again";
+    windows->press("I stood up");
+    EXPECT_EQ(today().breaks, 1);
+    tickAtNextDue();
+    EXPECT_EQ(notifications->added.size(), 1) << "the next reminder takes the panel";
+    windows->press("I stood up");
+
+    notifications->status = NotificationAuthorization::authorized; // turned on again
+    emit notifications->authorizationChanged();
+    EXPECT_TRUE(model->notificationsAllowed());
+    tickAtNextDue();
+    EXPECT_EQ(notifications->added.size(), 2);
+
+    struct Case {
+        NotificationRequest request;
+        QString title;
+        QStringList buttons;
+    };
+    const Case cases[] = {
+        {{"tamble", "Time to stand 🧍", "stand body", "stand", true}, "Time to stand up", {"1-min break", "I stood up", "Snooze"}},
+        {{"tamble", "Time to sit 🪑", "sit body", "sit", true}, "Time to sit", {"I'm sitting", "Snooze"}},
+        {{ReminderModel::saveProblemIdentifier, "Vorelo cannot save your changes", "The disk is full.", "notice", false},
+         "Vorelo cannot save your changes", {"OK"}},
+    };
+    for (const Case &c : cases) {
+        windows->prompt.reset();
+        emit notifications->undelivered(c.request);
+        ASSERT_TRUE(windows->prompt) << c.request.title.toStdString();
+        EXPECT_EQ(windows->prompt->title, c.title);
+        EXPECT_EQ(windows->prompt->message, c.request.body);
+        EXPECT_EQ(windows->prompt->titles(), c.buttons);
+    }
+}
+
 TEST_F(ModelTick, TheTestReminderAndThePreviewCountNothing)
 {
     make();
