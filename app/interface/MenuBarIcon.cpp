@@ -21,6 +21,33 @@ QImage tinted(QImage shape, const QColor &color)
     return shape;
 }
 
+// The shape grown by width pixels all round: each pixel as opaque as the most opaque one within
+// width of it, so that faint parts (the ring's track) keep a faint edge.
+QImage widened(const QImage &shape, int width)
+{
+    QImage out(shape.size() + QSize(2 * width, 2 * width), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            int alpha = 0;
+            for (int dy = -width; dy <= width; ++dy) {
+                const int sy = y - width + dy;
+                if (sy < 0 || sy >= shape.height())
+                    continue;
+                const auto *source = reinterpret_cast<const QRgb *>(shape.constScanLine(sy));
+                for (int dx = -width; dx <= width; ++dx) {
+                    const int sx = x - width + dx;
+                    if (sx >= 0 && sx < shape.width() && dx * dx + dy * dy <= width * width + width)
+                        alpha = std::max(alpha, qAlpha(source[sx]));
+                }
+            }
+            line[x] = qRgba(0, 0, 0, alpha);
+        }
+    }
+    return out;
+}
+
 // The largest bold font whose drawing of text fits box, and where to draw it centred in box.
 QFont fittedFont(const QString &text, const QSizeF &box)
 {
@@ -41,12 +68,18 @@ QFont fittedFont(const QString &text, const QSizeF &box)
 
 QColor MenuBarIcon::ink(const std::optional<QColor> &foreground)
 {
-    return foreground.value_or(QColor(0xf4, 0xf4, 0xf4));
+    return foreground.value_or(QColor(0xf6, 0xf6, 0xf6));
 }
 
-QColor MenuBarIcon::backdrop()
+QColor MenuBarIcon::outline()
 {
-    return QColor(0x24, 0x24, 0x24, 0xf0);
+    return QColor(0x16, 0x16, 0x16);
+}
+
+int MenuBarIcon::outlineWidth(int glyph)
+{
+    // A pixel is enough for the contrast; wider only where a pixel is small (large, dense icons).
+    return std::max(1, int(std::lround(glyph / 28.0)));
 }
 
 QString MenuBarIcon::minutesInRing(qint64 minutes)
@@ -54,7 +87,7 @@ QString MenuBarIcon::minutesInRing(qint64 minutes)
     return minutes <= 0 ? QStringLiteral("<1") : QString::number(minutes);
 }
 
-QImage MenuBarIcon::shape(const MenuBarLabel::Content &content, int side, bool labelBeside, bool onDisc)
+QImage MenuBarIcon::shape(const MenuBarLabel::Content &content, int side, bool labelBeside)
 {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -62,34 +95,28 @@ QImage MenuBarIcon::shape(const MenuBarLabel::Content &content, int side, bool l
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     if (content.minutes && !labelBeside) {
-        // No label beside the icon: the minutes themselves, inside a thin ring where there is room
-        // (the disc, when there is one, rings them already).
+        // No label beside the icon: the minutes themselves, inside a thin ring where there is room.
         const QString digits = minutesInRing(*content.minutes);
         double inner = side;
-        if (side >= smallestRing && !onDisc) {
+        if (side >= smallestRing) {
             const double stroke = std::max(1.0, side * 0.06);
             p.setPen(QPen(Qt::black, stroke));
             p.drawEllipse(QRectF(stroke / 2, stroke / 2, side - stroke, side - stroke));
             inner = side - 2 * stroke;
         }
         // Nearly the circle's width: digits are rounded enough at their corners to sit that close.
-        const QSizeF box = onDisc || side >= smallestRing ? QSizeF(inner * 0.86, inner * 0.6) : QSizeF(side, side * 0.8);
+        const QSizeF box = side >= smallestRing ? QSizeF(inner * 0.86, inner * 0.6) : QSizeF(side, side * 0.8);
         const QFont font = fittedFont(digits, box);
         const QRectF ink = QFontMetricsF(font).tightBoundingRect(digits);
         p.setFont(font);
         p.setPen(Qt::black);
         p.drawText(QPointF((side - ink.width()) / 2 - ink.left(), (side - ink.height()) / 2 - ink.top()), digits);
     } else if (content.ring) {
-        // On the disc the ring keeps inside its edge.
-        const double inset = onDisc ? std::max(1.0, side * 0.08) : 0.0;
-        p.translate(inset, inset);
-        p.scale((side - 2 * inset) / 16.0, (side - 2 * inset) / 16.0);
+        p.scale(side / 16.0, side / 16.0);
         ReminderModel::paintRing(p, *content.ring);
     } else {
-        // On the disc the drawing's square sits inside the circle.
-        const int size = onDisc ? int(std::lround(side * 0.7)) : side;
-        const int at = (side - size) / 2;
-        p.drawImage(at, at, Symbols::image(content.symbol, QSize(size, size), Qt::black));
+        // Lines of at least a pixel and a half: thinner ones fade into the panel at tray sizes.
+        p.drawImage(0, 0, Symbols::image(content.symbol, QSize(side, side), Qt::black, 1.5));
     }
     return image;
 }
@@ -111,17 +138,17 @@ QImage MenuBarIcon::render(const MenuBarLabel::Content &content, const TrayIconR
     if (glyph < 1)
         return image;
     const QRectF square((pixels.width() - glyph) / 2.0, (pixels.height() - glyph) / 2.0, glyph, glyph);
-    const bool onDisc = !request.foreground;
-    const QImage drawn = shape(content, glyph, request.labelBeside, onDisc);
 
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (onDisc) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(backdrop());
-        p.drawEllipse(square);
+    if (request.foreground) {
+        p.drawImage(square.topLeft(), tinted(shape(content, glyph, request.labelBeside), *request.foreground));
+    } else if (const int width = outlineWidth(glyph); glyph > 2 * width) {
+        // The panel's colour is unknown: a light glyph, which stands out on dark panels, inside a
+        // dark outline, which stands out on light ones.
+        const QImage drawn = shape(content, glyph - 2 * width, request.labelBeside);
+        p.drawImage(square.topLeft(), tinted(widened(drawn, width), outline()));
+        p.drawImage(square.topLeft() + QPointF(width, width), tinted(drawn, ink(std::nullopt)));
     }
-    p.drawImage(square.topLeft(), tinted(drawn, ink(request.foreground)));
     p.end();
     image.setDevicePixelRatio(ratio);
     return image;

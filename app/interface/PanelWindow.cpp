@@ -1,4 +1,5 @@
 #include "app/interface/PanelWindow.hpp"
+#include "platform/stacking/WindowStacking.hpp"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace vorelo {
@@ -33,6 +35,7 @@ void PanelWindow::setAttached(bool attached)
 {
     const bool wasVisible = isVisible();
     attached_ = attached;
+    placedAt_.reset();
     if (attached)
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     else
@@ -80,7 +83,15 @@ void PanelWindow::place()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
-    move(placement(size(), anchor_, available));
+    const QPoint at = placement(size(), anchor_, available);
+    move(at);
+    // A Wayland window cannot place itself: where the compositor does it for us, it is told.
+    if (placedAt_ != at) {
+        placedAt_ = at;
+        winId();
+        if (QWindow *window = windowHandle())
+            placePopup(*window, at);
+    }
 }
 
 void PanelWindow::showEvent(QShowEvent *event)
@@ -116,6 +127,9 @@ void PanelWindow::showAsWindow()
 
 bool PanelWindow::event(QEvent *event)
 {
+    // The compositor is told again where to place it when it is next shown.
+    if (event->type() == QEvent::Hide)
+        placedAt_.reset();
     if (event->type() == QEvent::WindowDeactivate && attached_) {
         // Decide once the focus has settled: a dialog of ours (About, save) keeps the panel open.
         QTimer::singleShot(0, this, [this] {

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <optional>
 
 namespace vorelo {
 
@@ -39,6 +40,8 @@ private:
 
     bool attached_ = false;
     QRect anchor_;
+    // Where the compositor was last asked to show it, while it is shown.
+    std::optional<QPoint> placedAt_;
     // A click on the icon while the panel is open first takes the focus away (which closes it);
     // that same click must not open it again.
     QElapsedTimer sinceAutoClose_;

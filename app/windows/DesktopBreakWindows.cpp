@@ -34,8 +34,10 @@ constexpr int cornerGap = 20;
 
 // Floating panels: above normal windows and on every desktop.
 constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
-// The prompt and the eye-break panel have no title bar.
-constexpr Qt::WindowFlags quietPanelFlags = panelFlags | Qt::FramelessWindowHint;
+// The prompt and the eye-break panel have no title bar. They are ordinary windows, not tool
+// windows: xfwm4 leaves utility windows out of its window switcher (it marks them as skipping the
+// task bar and pager), and the switcher is how the keyboard reaches them.
+constexpr Qt::WindowFlags quietPanelFlags = Qt::Window | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint;
 
 // Closes a window and lets it go once the current event (often one of its own buttons) is done.
 template <typename W>

@@ -19,4 +19,10 @@ void keepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint>
     }
 }
 
+void placePopup(QWindow &window, QPoint position)
+{
+    if (sessionBackends().stacking == StackingSource::kwinScript)
+        kwinPlacePopup(window, position);
+}
+
 } // namespace vorelo

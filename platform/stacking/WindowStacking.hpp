@@ -7,18 +7,26 @@ class QWindow;
 namespace vorelo {
 
 enum class Stacking { above, below };
-// Whether the window manager's window switcher lists the window. Most desktops' switchers list
-// what their task bar lists, so a listed window shows there too: for a panel whose buttons must
-// be reachable from the keyboard, which it does not take by itself.
+// Whether the window manager's window switcher lists the window. Desktops' switchers list what their
+// task bar (on xfwm4 also the pager) lists, so a listed window shows there too: for a panel whose
+// buttons must be reachable from the keyboard, which it does not take by itself. Window managers
+// list only ordinary windows and dialogs there, so a listed window is not a tool window.
 enum class Switcher { skipped, listed };
 
 // Asks the window manager to keep a top-level window above (or below) normal windows, on every
-// workspace and out of the pager, out of the task bar and window switcher unless listed there, at
+// workspace, out of the pager, task bar and window switcher unless listed there (on X11 the pager
+// too), at
 // `position` where the window cannot place itself (a Wayland client). Call after the window flags
 // and title are set and before the first show.
 // Backends: X11 window-manager hints (also for XWayland windows), a KWin script on KDE Plasma's
 // Wayland; elsewhere (GNOME and wlroots on Wayland) the compositor offers no way and nothing happens.
 void keepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint> position = std::nullopt,
                        Switcher switcher = Switcher::skipped);
+
+// Asks the window manager to show a popup opened from the tray at `position`, above other windows and
+// out of the task bar, pager and window switcher, where the window cannot place itself (a Wayland
+// client on KDE Plasma); elsewhere the window's own position and type do this and nothing happens.
+// Call before each show, and again when the position changes while it is shown.
+void placePopup(QWindow &window, QPoint position);
 
 } // namespace vorelo

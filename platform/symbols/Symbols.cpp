@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 
 namespace vorelo {
@@ -34,11 +35,30 @@ QStringList Symbols::names()
     return out;
 }
 
-QImage Symbols::image(const QString &name, QSize size, const QColor &color)
+QImage Symbols::image(const QString &name, QSize size, const QColor &color, qreal minimumStroke)
 {
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
-    QSvgRenderer renderer(pathOf(contains(name) ? name : fallback));
+    QFile file(pathOf(contains(name) ? name : fallback));
+    QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (minimumStroke > 0) {
+        // Lines drawn for 24 units thin out below a pixel in small icons: widen them to minimumStroke.
+        const qreal units = QSvgRenderer(svg).viewBoxF().width();
+        static const QRegularExpression width(QStringLiteral("stroke-width=\"([0-9.]+)\""));
+        QString text = QString::fromUtf8(svg);
+        QString widened;
+        qsizetype from = 0;
+        for (auto it = width.globalMatch(text); it.hasNext();) {
+            const auto match = it.next();
+            const qreal stroke = match.captured(1).toDouble();
+            const qreal pixels = units > 0 ? stroke * size.width() / units : 0;
+            widened += text.mid(from, match.capturedStart() - from);
+            widened += QStringLiteral("stroke-width=\"%1\"").arg(pixels > 0 && pixels < minimumStroke ? stroke * minimumStroke / pixels : stroke);
+            from = match.capturedEnd();
+        }
+        svg = (widened + text.mid(from)).toUtf8();
+    }
+    QSvgRenderer renderer(svg);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));

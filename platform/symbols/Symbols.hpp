@@ -19,8 +19,9 @@ public:
     static bool contains(const QString &name);
     static QStringList names();
 
-    // The drawing at size device pixels in one colour, keeping its own transparency.
-    static QImage image(const QString &name, QSize size, const QColor &color);
+    // The drawing at size device pixels in one colour, keeping its own transparency; its lines at
+    // least minimumStroke pixels wide where they would be thinner.
+    static QImage image(const QString &name, QSize size, const QColor &color, qreal minimumStroke = 0);
     // An icon with the usual small sizes in that colour (needs a QGuiApplication).
     static QIcon icon(const QString &name, const QColor &color);
     // Black drawings marked as a mask, for the tray to tint to match the panel.

@@ -5,6 +5,7 @@
 #include "kit/WidgetSnapshot.hpp"
 #include "platform/notifications/tests/FakeNotificationServer.hpp"
 #include "tests/e2e/Desktop.hpp"
+#include "tests/support/Contrast.hpp"
 #include "tests/support/WaitFor.hpp"
 
 #include <QDBusConnection>
@@ -169,18 +170,6 @@ struct PanelCase {
 };
 
 class TrayEndToEnd : public ::testing::TestWithParam<PanelCase> {};
-
-double luminance(const QColor &c)
-{
-    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // Pixels that stand out from the panel (contrast 3:1 or more) inside area.
 QRect inkBox(const QImage &shot, const QRect &area, const QColor &panel)

@@ -4,6 +4,8 @@
 #include "app/interface/tests/InterfaceFixture.hpp"
 
 #include "platform/tray/test/RecordingTrayItem.hpp"
+#include "tests/support/Contrast.hpp"
+#include "tests/support/Renders.hpp"
 
 #include <QDir>
 #include <QPainter>
@@ -170,6 +172,95 @@ INSTANTIATE_TEST_SUITE_P(
                       IconCase{"labelBeside24", {24, 24}, true, std::nullopt}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
+// Where the tray does not tell the panel's colour (StatusNotifierItem hosts: GNOME's AppIndicator
+// extension, KDE's tray, waybar) one icon serves every panel: its whole glyph stands out, 3:1 or
+// more as for any control's picture, on dark and light panels alike.
+struct PanelShade {
+    const char *name;
+    QColor colour;
+};
+const PanelShade panelShades[] = {
+    {"nearBlackGnomeBar", QColor(0x1d, 0x1d, 0x1d)}, {"darkGreyOverview", QColor(0x30, 0x30, 0x30)},
+    {"breezeDark", QColor(0x2a, 0x2e, 0x32)},        {"midGrey", QColor(0x80, 0x80, 0x80)},
+    {"breezeLight", QColor(0xef, 0xf0, 0xf1)},       {"light", QColor(0xf6, 0xf5, 0xf4)},
+};
+
+struct Face {
+    const char *name;
+    MenuBarLabel::Content content;
+    bool labelBeside;
+};
+
+MenuBarLabel::Content symbolFace(const char *symbol)
+{
+    MenuBarLabel::Content c;
+    c.symbol = QString::fromLatin1(symbol);
+    return c;
+}
+
+std::vector<Face> faces()
+{
+    MenuBarLabel::Content ring;
+    ring.ring = 0.4;
+    MenuBarLabel::Content minutes = symbolFace("figure.stand");
+    minutes.text = QStringLiteral("45m");
+    minutes.minutes = 45;
+    return {{"figure", symbolFace("figure.stand"), true},
+            {"standing", symbolFace("figure.stand.line.dotted.figure.stand"), true},
+            {"off", symbolFace("chair"), true},
+            {"paused", symbolFace("pause.circle"), true},
+            {"ring", ring, true},
+            {"minutes", minutes, false}};
+}
+
+TEST(MenuBarIcon, StandsOutOnDarkAndLightPanelsWhenThePanelIsUnknown)
+{
+    const int sizes[] = {16, 22, 24, 32};
+    constexpr int cell = 36;
+    for (const Face &face : faces()) {
+        QImage sheet(cell * int(std::size(sizes)), cell * int(std::size(panelShades)), QImage::Format_RGB32);
+        QPainter paint(&sheet);
+        for (int column = 0; column < int(std::size(sizes)); ++column) {
+            const int size = sizes[column];
+            const QImage icon = MenuBarIcon::render(face.content, TrayIconRequest{{size, size}, 1, face.labelBeside, {}});
+            // The glyph in its own light ink, whatever outlines it.
+            QRect ink;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const QColor c = icon.pixelColor(x, y);
+                    if (c.alpha() >= 128 && c.lightness() >= 200)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            ASSERT_FALSE(ink.isEmpty()) << face.name << " at " << size << " px";
+            for (int row = 0; row < int(std::size(panelShades)); ++row) {
+                const PanelShade &panel = panelShades[row];
+                QImage onPanel(icon.size(), QImage::Format_RGB32);
+                onPanel.fill(panel.colour);
+                QPainter(&onPanel).drawImage(0, 0, icon);
+                QRect standsOut;
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x)
+                        if (contrast(onPanel.pixelColor(x, y), panel.colour) >= 3)
+                            standsOut |= QRect(x, y, 1, 1);
+                const std::string what = std::string(face.name) + " at " + std::to_string(size) + " px on " + panel.name;
+                // The whole glyph stands out (its ink or its outline), and at a size that reads: not
+                // a small figure on a backdrop that melts into the panel.
+                EXPECT_GE(standsOut.width() * 10, ink.width() * 9) << what;
+                EXPECT_GE(standsOut.height() * 10, ink.height() * 9) << what;
+                EXPECT_GE(std::max(standsOut.width(), standsOut.height()) * 10, size * 6)
+                    << what << ": " << standsOut.width() << " x " << standsOut.height() << " px";
+
+                const QRect at(column * cell, row * cell, cell, cell);
+                paint.fillRect(at, panel.colour);
+                paint.drawImage(at.topLeft() + QPoint((cell - size) / 2, (cell - size) / 2), icon);
+            }
+        }
+        paint.end();
+        // To look at, enlarged: one row per panel, the face at 16, 22, 24 and 32 px.
+        sheet.scaled(sheet.size() * 4).save(renderPath(QStringLiteral("tray-icon-") + face.name));
+    }
+}
+
 TEST(MenuBarIcon, DrawsTheRingAndSymbolsInTheChosenInk)
 {
     MenuBarLabel::Content ring;
@@ -192,29 +283,6 @@ TEST(MenuBarIcon, DrawsTheRingAndSymbolsInTheChosenInk)
             }
         EXPECT_TRUE(sawInk);
     }
-    // The faces without a countdown on a panel of unknown colour, kept to look at.
-    const QString folder = qEnvironmentVariable("VORELO_BUILD_DIR", QDir::tempPath()) + "/tray-previews";
-    QDir().mkpath(folder);
-    QImage sheet(2 * 5 * 26, 2 * 26, QImage::Format_RGB32);
-    QPainter paint(&sheet);
-    MenuBarLabel::Content standing;
-    standing.symbol = QStringLiteral("figure.stand.line.dotted.figure.stand");
-    MenuBarLabel::Content remindersOff;
-    remindersOff.symbol = QStringLiteral("chair");
-    MenuBarLabel::Content full;
-    full.ring = 1;
-    int column = 0;
-    for (const auto &content : {ring, symbol, standing, remindersOff, full}) {
-        for (int row = 0; row < 2; ++row) {
-            const QRect cell(column * 26, row * 26, 26, 26);
-            paint.fillRect(cell, row == 0 ? QColor(0x1c, 0x1c, 0x1c) : QColor(0xee, 0xee, 0xee));
-            paint.drawImage(cell.topLeft() + QPoint(2, 2), MenuBarIcon::render(content, TrayIconRequest{{22, 22}, 1, true, {}}));
-        }
-        ++column;
-    }
-    paint.end();
-    sheet.copy(0, 0, column * 26, 52).scaled(column * 26 * 6, 52 * 6).save(folder + "/faces-unknown-panel.png");
-
     EXPECT_EQ(MenuBarIcon::minutesInRing(0), "<1");
     EXPECT_EQ(MenuBarIcon::minutesInRing(120), "120");
 }

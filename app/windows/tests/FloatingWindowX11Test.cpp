@@ -3,57 +3,29 @@
 #include "app/windows/RoutineTexts.hpp"
 #include "app/windows/tests/ManualTimerSource.hpp"
 #include "app/windows/tests/WindowTesting.hpp"
+#include "app/windows/tests/X11Properties.hpp"
 #include "kit/BreakRoutines.hpp"
 
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 namespace vorelo {
 namespace {
 
-xcb_connection_t *connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_atom_t atom(const char *name)
-{
-    auto *reply = xcb_intern_atom_reply(connection(), xcb_intern_atom(connection(), 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
-
-std::vector<uint32_t> property(const QWidget *window, const char *name, xcb_atom_t type)
-{
-    auto *reply = xcb_get_property_reply(
-        connection(), xcb_get_property(connection(), 0, xcb_window_t(window->winId()), atom(name), type, 0, 64), nullptr);
-    std::vector<uint32_t> values;
-    if (reply && reply->format == 32) {
-        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
-        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    return values;
-}
-
-bool has(const std::vector<uint32_t> &values, xcb_atom_t wanted)
-{
-    return std::find(values.begin(), values.end(), wanted) != values.end();
-}
+using testing::contains;
+using testing::x11Atom;
+using testing::x11Connection;
+using testing::x11Property;
 
 void expectStickyAndAbove(const char *name, const QWidget *window)
 {
     ASSERT_NE(window, nullptr) << name;
-    xcb_flush(connection());
-    EXPECT_EQ(property(window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), std::vector<uint32_t>{0xFFFFFFFF}) << name;
-    const auto states = property(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
-    EXPECT_TRUE(has(states, atom("_NET_WM_STATE_STICKY"))) << name;
-    EXPECT_TRUE(has(states, atom("_NET_WM_STATE_ABOVE"))) << name;
+    xcb_flush(x11Connection());
+    EXPECT_EQ(x11Property(window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL), std::vector<uint32_t>{0xFFFFFFFF}) << name;
+    const auto states = x11Property(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
+    EXPECT_TRUE(contains(states, x11Atom("_NET_WM_STATE_STICKY"))) << name;
+    EXPECT_TRUE(contains(states, x11Atom("_NET_WM_STATE_ABOVE"))) << name;
 }
 
 // Every break-flow window asks the window manager for all desktops and the above layer.
@@ -81,13 +53,16 @@ TEST(FloatingWindowX11, QuietPanelsCanBeGivenTheKeyboard)
 {
     testing::ManualTimerSource timers;
     DesktopBreakWindows windows(&timers);
+    // Switchers leave out what skips the task bar (openbox) or the pager (xfwm4), and tool windows.
     const auto skipsSwitcher = [](const QWidget *window) {
-        xcb_flush(connection());
-        return has(property(window, "_NET_WM_STATE", XCB_ATOM_ATOM), atom("_NET_WM_STATE_SKIP_TASKBAR"));
+        xcb_flush(x11Connection());
+        const auto states = x11Property(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
+        return contains(states, x11Atom("_NET_WM_STATE_SKIP_TASKBAR")) || contains(states, x11Atom("_NET_WM_STATE_SKIP_PAGER"))
+               || contains(x11Property(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM), x11Atom("_NET_WM_WINDOW_TYPE_UTILITY"));
     };
     const auto acceptsInput = [](const QWidget *window) {
         // WM_HINTS: flags, then the input hint (flag 1).
-        const auto hints = property(window, "WM_HINTS", XCB_ATOM_WM_HINTS);
+        const auto hints = x11Property(window, "WM_HINTS", XCB_ATOM_WM_HINTS);
         return hints.size() < 2 || !(hints[0] & 1) || hints[1] != 0;
     };
     windows.showPrompt("t", "m", {});
@@ -106,7 +81,7 @@ TEST(FloatingWindowX11, QuietPanelsCanBeGivenTheKeyboard)
 QByteArray textProperty(const QWidget *window, const char *name)
 {
     auto *reply = xcb_get_property_reply(
-        connection(), xcb_get_property(connection(), 0, xcb_window_t(window->winId()), atom(name), XCB_ATOM_ANY, 0, 1024),
+        x11Connection(), xcb_get_property(x11Connection(), 0, xcb_window_t(window->winId()), x11Atom(name), XCB_ATOM_ANY, 0, 1024),
         nullptr);
     QByteArray value;
     if (reply && reply->format == 8)
@@ -122,9 +97,9 @@ TEST(FloatingWindowX11, GuidedBreakPanelHasACloseButtonAndTheRoutinesTitle)
     DesktopBreakWindows windows(&timers);
     const auto &routine = tamble::BreakRoutines::all().front();
     windows.showBreak(routine, [](bool, qint64) {});
-    xcb_flush(connection());
+    xcb_flush(x11Connection());
     // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
-    const auto hints = property(windows.breakPanel(), "_MOTIF_WM_HINTS", atom("_MOTIF_WM_HINTS"));
+    const auto hints = x11Property(windows.breakPanel(), "_MOTIF_WM_HINTS", x11Atom("_MOTIF_WM_HINTS"));
     ASSERT_GE(hints.size(), 3u);
     constexpr uint32_t functionMinimize = 1u << 3, functionMaximize = 1u << 4, functionClose = 1u << 5;
     constexpr uint32_t decorMinimize = 1u << 5, decorMaximize = 1u << 6;

@@ -13,11 +13,11 @@ namespace {
 const char *const arranger = R"JS(
 (function () {
     const ws = workspace;
-    const pid = PID, title = TITLE, above = ABOVE, position = POSITION, listed = LISTED;
+    const pid = PID, title = TITLE, above = ABOVE, position = POSITION, listed = LISTED, once = ONCE;
     // Qt may add the application's name to the title.
     function ours(w) { return w.pid === pid && (w.caption === title || w.caption.indexOf(title + " ") === 0); }
     function arrange(w) {
-        if (!ours(w)) return;
+        if (!ours(w)) return false;
         if (above) w.keepAbove = true; else w.keepBelow = true;
         w.onAllDesktops = true;
         w.skipTaskbar = !listed;
@@ -27,36 +27,59 @@ const char *const arranger = R"JS(
             const g = w.frameGeometry;
             w.frameGeometry = {x: position[0], y: position[1], width: g.width, height: g.height};
         }
+        return true;
     }
-    for (const w of (ws.windowList ? ws.windowList() : ws.clientList())) arrange(w);
-    (ws.windowAdded || ws.clientAdded).connect(arrange);
+    let arranged = false;
+    for (const w of (ws.windowList ? ws.windowList() : ws.clientList())) arranged = arrange(w) || arranged;
+    // Arranged once: the window shown now, or else the next one shown.
+    if (once && arranged) return;
+    const added = ws.windowAdded || ws.clientAdded;
+    const onAdded = function (w) { if (arrange(w) && once) added.disconnect(onAdded); };
+    added.connect(onAdded);
 })();
 )JS";
 
 // Unloads the script with the window.
 class ScriptHolder : public QObject {
 public:
-    ScriptHolder(std::unique_ptr<KWinScript> script, QObject *parent) : QObject(parent), script_(std::move(script)) {}
+    ScriptHolder(std::unique_ptr<KWinScript> script, QObject *parent) : QObject(parent), script_(std::move(script))
+    {
+        setObjectName(name);
+    }
+    static constexpr const char *name = "vorelo-kwin-arrangement";
 
 private:
     std::unique_ptr<KWinScript> script_;
 };
 
-} // namespace
-
-void kwinKeepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint> position, Switcher switcher)
+// One arrangement per window: a new one replaces the last.
+void arrange(QWindow &window, Stacking stacking, std::optional<QPoint> position, Switcher switcher, bool once)
 {
     QString source = QString::fromUtf8(arranger);
     source.replace(QLatin1String("PID"), QString::number(QCoreApplication::applicationPid()));
     source.replace(QLatin1String("ABOVE"), stacking == Stacking::above ? QStringLiteral("true") : QStringLiteral("false"));
     source.replace(QLatin1String("LISTED"), switcher == Switcher::listed ? QStringLiteral("true") : QStringLiteral("false"));
+    source.replace(QLatin1String("ONCE"), once ? QStringLiteral("true") : QStringLiteral("false"));
     source.replace(QLatin1String("POSITION"), position ? QStringLiteral("[%1, %2]").arg(position->x()).arg(position->y())
                                                        : QStringLiteral("null"));
     // Last, so that nothing in the title is taken for a placeholder.
     source.replace(QLatin1String("TITLE"), KWinScript::quoted(window.title()));
+    qDeleteAll(window.findChildren<QObject *>(QString::fromLatin1(ScriptHolder::name), Qt::FindDirectChildrenOnly));
     auto script = std::make_unique<KWinScript>(QDBusConnection::sessionBus(), source);
     if (script->isRunning())
         new ScriptHolder(std::move(script), &window);
+}
+
+} // namespace
+
+void kwinKeepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint> position, Switcher switcher)
+{
+    arrange(window, stacking, position, switcher, false);
+}
+
+void kwinPlacePopup(QWindow &window, QPoint position)
+{
+    arrange(window, Stacking::above, position, Switcher::skipped, true);
 }
 
 } // namespace vorelo

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include <vector>
 #include <xcb/xcb.h>
 
 namespace vorelo {
@@ -41,10 +40,12 @@ void x11KeepOnAllDesktops(QWindow &window, Stacking stacking, Switcher switcher)
     std::vector<xcb_atom_t> states{
         atom(c, stacking == Stacking::above ? "_NET_WM_STATE_ABOVE" : "_NET_WM_STATE_BELOW"),
         atom(c, "_NET_WM_STATE_STICKY"),
-        atom(c, "_NET_WM_STATE_SKIP_PAGER"),
     };
-    if (switcher == Switcher::skipped)
+    // xfwm4's switcher leaves out windows that skip the pager, openbox's those that skip the task bar.
+    if (switcher == Switcher::skipped) {
+        states.push_back(atom(c, "_NET_WM_STATE_SKIP_PAGER"));
         states.push_back(atom(c, "_NET_WM_STATE_SKIP_TASKBAR"));
+    }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         uint32_t(states.size()), states.data());
     xcb_flush(c);

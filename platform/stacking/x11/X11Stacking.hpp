@@ -3,9 +3,9 @@
 
 namespace vorelo {
 
-// The EWMH initial state of a window not yet mapped: above or below, sticky, out of the pager (and
-// of the task bar, which window switchers follow, unless listed), on all desktops. A no-op off Qt's
-// xcb platform.
+// The EWMH initial state of a window not yet mapped: above or below, sticky, on all desktops, and out
+// of the pager and the task bar (which window switchers follow) unless listed. A no-op off Qt's xcb
+// platform.
 void x11KeepOnAllDesktops(QWindow &window, Stacking stacking, Switcher switcher);
 
 } // namespace vorelo
