@@ -18,8 +18,7 @@ namespace {
 
 constexpr double skippedOpacity = 0.7;
 constexpr double gridAlpha = 0.12;
-// Labels on the count axis, 0 included. The chart shortens every label to "..." when they do not
-// all fit its height, and a fourth label needs more height than the panel's chart has.
+// Labels on the count axis, 0 included: few enough to stand well apart in the panel's short chart.
 constexpr int mostCountTicks = 3;
 constexpr int legendSpacing = 4;
 
@@ -80,12 +79,7 @@ QColor skippedColor(const QPalette &palette)
 } // namespace
 
 BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels, QWidget *parent)
-    : BarChart(rows, labels, BarCanvas::load(), parent)
-{
-}
-
-BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels, const BarCanvas *canvas, QWidget *parent)
-    : QWidget(parent), canvas_(canvas)
+    : QWidget(parent), canvas_(BarCanvas::painted())
 {
     BarCanvas::Bars bars;
     bars.breaksName = text("Breaks");
@@ -107,12 +101,8 @@ BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(legendSpacing);
-    if (canvas_) {
-        view_ = canvas_->make(bars, this);
-        column->addWidget(view_, 1);
-    } else {
-        column->addStretch(1);
-    }
+    view_ = canvas_.make(bars, this);
+    column->addWidget(view_, 1);
 
     auto *legend = new QHBoxLayout;
     legend->setContentsMargins(0, 0, 0, 0);
@@ -130,17 +120,15 @@ BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels,
 
 void BarChart::applyPalette()
 {
-    if (!view_)
-        return;
     const QPalette p = palette();
     QColor grid = p.color(QPalette::WindowText);
     grid.setAlphaF(gridAlpha);
-    canvas_->setColours(view_, {goalGreen().resolve(p), skippedColor(p), style::secondary(p), grid});
+    canvas_.setColours(view_, {goalGreen().resolve(p), skippedColor(p), style::secondary(p), grid});
 }
 
 QStringList BarChart::drawnAxisLabels() const
 {
-    return view_ ? canvas_->drawnLabels(view_) : QStringList();
+    return canvas_.drawnLabels(view_);
 }
 
 } // namespace vorelo
