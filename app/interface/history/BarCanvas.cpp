@@ -59,7 +59,7 @@ public:
         QStringList counts;
         double gutter = 0;
         for (double value = 0; value <= top + step / 2; value += step) {
-            counts << QString::number(std::llround(value));
+            counts << QString::number(value, 'f', 0);
             gutter = std::max(gutter, std::ceil(metrics.horizontalAdvance(counts.back())));
         }
         const double line = std::ceil(metrics.height());

@@ -23,11 +23,14 @@ constexpr int mostCountTicks = 3;
 constexpr int legendSpacing = 4;
 
 // A step of 1, 2 or 5 times a power of ten that reaches the highest count in mostCountTicks ticks.
+// Worked in the count's own terms, so that the largest count (a damaged history) cannot overflow.
 std::int64_t countStep(std::int64_t highest)
 {
+    constexpr std::int64_t gaps = mostCountTicks - 1;
+    const std::int64_t least = highest / gaps + (highest % gaps > 0);
     for (std::int64_t power = 1;; power *= 10)
         for (const std::int64_t factor : {1, 2, 5})
-            if (factor * power * (mostCountTicks - 1) >= highest)
+            if (factor * power >= least)
                 return factor * power;
 }
 
@@ -96,7 +99,7 @@ BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels,
     // labels for the chart's height, each shown whole.
     const std::int64_t step = countStep(highest);
     bars.step = double(step);
-    bars.top = double(std::max<std::int64_t>(step, (highest + step - 1) / step * step));
+    bars.top = double(step) * double(std::max<std::int64_t>(1, highest / step + (highest % step > 0)));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

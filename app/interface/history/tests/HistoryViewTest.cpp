@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 
 using namespace vorelo;
@@ -322,7 +323,9 @@ TEST(BarChart, AxisLabelsShowWholeAtThePanelsWidth)
         {13, {{0, "Dec 10"}, {4, "Jan 7"}, {8, "Feb 11"}}},
     };
     for (const Shape &shape : shapes) {
-        for (const std::int64_t highest : {0, 3, 12, 150, 2400}) {
+        // The largest count only a damaged history holds.
+        for (const std::int64_t highest : {std::int64_t(0), std::int64_t(3), std::int64_t(12), std::int64_t(150),
+                                           std::int64_t(2400), std::numeric_limits<std::int64_t>::max()}) {
             std::vector<ChartRow> rows;
             QStringList labels;
             for (int row = 0; row < shape.rows; ++row) {
