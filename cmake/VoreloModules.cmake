@@ -1,5 +1,5 @@
 # Modules: the parts of `vorelo` that link what an idle program never needs (Qt Network, OpenSSL,
-# libarchive, libical, Qt Charts), built as shared libraries of their own and loaded on first use
+# libarchive, libical), built as shared libraries of their own and loaded on first use
 # (platform/modules/ModuleLoader.hpp).
 #
 # vorelo_add_module(<target> NAME <name> SOURCES <entry>.cpp... LIBS <library>...)
@@ -18,7 +18,6 @@ file(RELATIVE_PATH VORELO_MODULES_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}"
 set(module_interfaces
   platform/modules/ModuleLoader.hpp
   bramble/HttpTransport.hpp
-  app/interface/history/BarCanvas.hpp
   updates/UpdateModule.hpp
   updates/SignatureCheck.hpp
   updates/ArchiveExtractor.hpp

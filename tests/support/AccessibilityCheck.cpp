@@ -13,7 +13,7 @@ namespace vorelo::testing {
 
 namespace {
 
-// "QWidget in QChartView in vorelo::BarChart#…, role a": where the element is.
+// "QWidget in vorelo::BarChart in vorelo::LongChart, role a": where the element is.
 QString describe(const QAccessibleInterface &element)
 {
     QStringList where;

@@ -9,9 +9,8 @@ class QWidget;
 
 namespace vorelo {
 
-// What draws the history's bars: a Qt Charts view. The program keeps it in the module "charts",
-// loaded when a chart is first shown, so that an idle program maps neither Qt Charts nor the OpenGL
-// libraries it brings; tests link it in.
+// What draws the history's bars: the count rules with their labels, the bar pairs and the row labels,
+// painted with QPainter in the panel's own widgets.
 class BarCanvas {
 public:
     struct Bars {
@@ -39,11 +38,8 @@ public:
     // The axis labels as drawn, after any shortening to fit.
     virtual QStringList drawnLabels(const QWidget *view) const = 0;
 
-    // The Qt Charts code linked into this program (tests).
-    static const BarCanvas &linked();
-    // This build's module "charts" from the program's module folder (or `folder`), loaded on first
-    // use; none, with the reason, when it cannot be loaded.
-    static const BarCanvas *load(QString *error = nullptr, const QString &folder = {});
+    // The bars painted with QPainter.
+    static const BarCanvas &painted();
 };
 
 } // namespace vorelo

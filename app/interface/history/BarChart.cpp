@@ -18,17 +18,19 @@ namespace {
 
 constexpr double skippedOpacity = 0.7;
 constexpr double gridAlpha = 0.12;
-// Labels on the count axis, 0 included. The chart shortens every label to "..." when they do not
-// all fit its height, and a fourth label needs more height than the panel's chart has.
+// Labels on the count axis, 0 included: few enough to stand well apart in the panel's short chart.
 constexpr int mostCountTicks = 3;
 constexpr int legendSpacing = 4;
 
 // A step of 1, 2 or 5 times a power of ten that reaches the highest count in mostCountTicks ticks.
+// Worked in the count's own terms, so that the largest count (a damaged history) cannot overflow.
 std::int64_t countStep(std::int64_t highest)
 {
+    constexpr std::int64_t gaps = mostCountTicks - 1;
+    const std::int64_t least = highest / gaps + (highest % gaps > 0);
     for (std::int64_t power = 1;; power *= 10)
         for (const std::int64_t factor : {1, 2, 5})
-            if (factor * power * (mostCountTicks - 1) >= highest)
+            if (factor * power >= least)
                 return factor * power;
 }
 
@@ -80,12 +82,7 @@ QColor skippedColor(const QPalette &palette)
 } // namespace
 
 BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels, QWidget *parent)
-    : BarChart(rows, labels, BarCanvas::load(), parent)
-{
-}
-
-BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels, const BarCanvas *canvas, QWidget *parent)
-    : QWidget(parent), canvas_(canvas)
+    : QWidget(parent), canvas_(BarCanvas::painted())
 {
     BarCanvas::Bars bars;
     bars.breaksName = text("Breaks");
@@ -102,17 +99,13 @@ BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels,
     // labels for the chart's height, each shown whole.
     const std::int64_t step = countStep(highest);
     bars.step = double(step);
-    bars.top = double(std::max<std::int64_t>(step, (highest + step - 1) / step * step));
+    bars.top = double(step) * double(std::max<std::int64_t>(1, highest / step + (highest % step > 0)));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(legendSpacing);
-    if (canvas_) {
-        view_ = canvas_->make(bars, this);
-        column->addWidget(view_, 1);
-    } else {
-        column->addStretch(1);
-    }
+    view_ = canvas_.make(bars, this);
+    column->addWidget(view_, 1);
 
     auto *legend = new QHBoxLayout;
     legend->setContentsMargins(0, 0, 0, 0);
@@ -130,17 +123,15 @@ BarChart::BarChart(const std::vector<ChartRow> &rows, const QStringList &labels,
 
 void BarChart::applyPalette()
 {
-    if (!view_)
-        return;
     const QPalette p = palette();
     QColor grid = p.color(QPalette::WindowText);
     grid.setAlphaF(gridAlpha);
-    canvas_->setColours(view_, {goalGreen().resolve(p), skippedColor(p), style::secondary(p), grid});
+    canvas_.setColours(view_, {goalGreen().resolve(p), skippedColor(p), style::secondary(p), grid});
 }
 
 QStringList BarChart::drawnAxisLabels() const
 {
-    return view_ ? canvas_->drawnLabels(view_) : QStringList();
+    return canvas_.drawnLabels(view_);
 }
 
 } // namespace vorelo

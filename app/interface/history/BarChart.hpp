@@ -14,18 +14,15 @@ class BarCanvas;
 
 // The bar chart both history charts draw: "Breaks" and "Skipped" side by side per row, a legend
 // at the bottom, 110 points high in all. labels[i] names row i on the x axis; an empty label shows
-// none. Every colour comes from the palette and follows it when the theme changes. The bars are
-// drawn by `canvas` (by default the module "charts"); without one only the legend shows.
+// none. Every colour comes from the palette and follows it when the theme changes.
 class BarChart : public QWidget {
     Q_OBJECT
 public:
     static constexpr int chartHeight = 110;
 
     BarChart(const std::vector<ChartRow> &rows, const QStringList &labels, QWidget *parent = nullptr);
-    BarChart(const std::vector<ChartRow> &rows, const QStringList &labels, const BarCanvas *canvas,
-             QWidget *parent = nullptr);
 
-    // The view that draws the bars; none without a canvas.
+    // The view that draws the bars.
     QWidget *view() const { return view_; }
     // The axis labels as drawn, after any shortening to fit.
     QStringList drawnAxisLabels() const;
@@ -33,7 +30,7 @@ public:
 private:
     void applyPalette();
 
-    const BarCanvas *canvas_;
+    const BarCanvas &canvas_;
     QWidget *view_ = nullptr;
 };
 

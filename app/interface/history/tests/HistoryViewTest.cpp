@@ -4,23 +4,20 @@
 #include "app/interface/tests/InterfaceFixture.hpp"
 #include "tests/support/TempHome.hpp"
 
-#include "app/interface/history/BarCanvas.hpp"
 #include "app/interface/history/BarChart.hpp"
 #include "app/style/Palette.hpp"
 #include "tests/support/Palettes.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QButtonGroup>
-#include <QCategoryAxis>
-#include <QChartView>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QTimer>
-#include <QValueAxis>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 
 using namespace vorelo;
@@ -248,45 +245,114 @@ TEST(HistoryView, TheSaveDialogOpensInTheDocumentsFolder)
     EXPECT_FALSE(std::filesystem::exists(home.root() / "Documents" / "Vorelo history (last 7 days).csv"));
 }
 
-// The Qt Charts objects behind a chart's view.
-QChart *chartOf(const BarChart &chart)
+namespace {
+
+// What a chart's bar view paints, on a transparent ground, at a device pixel ratio.
+QImage drawn(const BarChart &chart, qreal ratio = 1)
 {
-    auto *view = qobject_cast<QChartView *>(chart.view());
-    return view ? view->chart() : nullptr;
+    QImage image(chart.view()->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    chart.view()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
-QValueAxis *countAxis(const BarChart &chart)
+
+bool near(QColor a, QColor b, int slack = 2)
 {
-    return qobject_cast<QValueAxis *>(chartOf(chart)->axes(Qt::Vertical).value(0));
+    return std::abs(a.red() - b.red()) <= slack && std::abs(a.green() - b.green()) <= slack &&
+           std::abs(a.blue() - b.blue()) <= slack && std::abs(a.alpha() - b.alpha()) <= slack;
 }
-QBarSet *barSet(const BarChart &chart, int index)
+
+// The pixels of one colour, by column: how many in each.
+std::vector<int> columnsOf(const QImage &image, QColor colour)
 {
-    return qobject_cast<QBarSeries *>(chartOf(chart)->series().value(0))->barSets().value(index);
+    std::vector<int> out(size_t(image.width()), 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (near(image.pixelColor(x, y), colour))
+                ++out[size_t(x)];
+    return out;
 }
+
+// The rows a faint rule crosses: most of the row lightly covered, nothing there fully.
+std::vector<int> ruleRows(const QImage &image)
+{
+    std::vector<int> out;
+    for (int y = 0; y < image.height(); ++y) {
+        int faint = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = image.pixelColor(x, y).alpha();
+            faint += alpha > 0 && alpha < 0.2 * 255;
+        }
+        if (faint > image.width() * 3 / 5)
+            out.push_back(y);
+    }
+    return out;
+}
+
+// The pixels of neither bar colour that are more than a faint rule: the label texts.
+std::vector<QColor> textPixels(const QImage &image, const std::vector<QColor> &bars)
+{
+    std::vector<QColor> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 80 && std::none_of(bars.begin(), bars.end(), [&](QColor bar) { return near(c, bar, 40); }))
+                out.push_back(c);
+        }
+    return out;
+}
+
+QColor withAlpha(QColor colour, double alpha)
+{
+    colour.setAlphaF(float(alpha));
+    return colour;
+}
+
+} // namespace
 
 TEST(BarChart, AxisLabelsShowWholeAtThePanelsWidth)
 {
-    for (const std::int64_t highest : {0, 3, 12, 150, 2400}) {
-        std::vector<ChartRow> rows;
-        QStringList labels;
-        for (int day = 0; day < 7; ++day) {
-            rows.push_back({tamble::Date{double(day * 86400)}, day == 3 ? highest : highest / 2, highest / 4});
-            labels << QStringLiteral("MTWTFSS").mid(day, 1);
+    // The week's narrow weekdays, and the three dates of a month's days and of three months' weeks.
+    struct Shape {
+        int rows;
+        std::vector<std::pair<int, QString>> labels;
+    } shapes[] = {
+        {7, {{0, "M"}, {1, "T"}, {2, "W"}, {3, "T"}, {4, "F"}, {5, "S"}, {6, "S"}}},
+        {30, {{0, "Feb 12"}, {10, "Feb 22"}, {20, "Mar 3"}}},
+        {13, {{0, "Dec 10"}, {4, "Jan 7"}, {8, "Feb 11"}}},
+    };
+    for (const Shape &shape : shapes) {
+        // The largest count only a damaged history holds.
+        for (const std::int64_t highest : {std::int64_t(0), std::int64_t(3), std::int64_t(12), std::int64_t(150),
+                                           std::int64_t(2400), std::numeric_limits<std::int64_t>::max()}) {
+            std::vector<ChartRow> rows;
+            QStringList labels;
+            for (int row = 0; row < shape.rows; ++row) {
+                rows.push_back({tamble::Date{double(row * 86400)}, row == 3 ? highest : highest / 2, highest / 4});
+                labels << QString();
+            }
+            for (const auto &[row, label] : shape.labels)
+                labels[row] = label;
+            QWidget panel;
+            panel.setFixedWidth(298); // the panel's content width
+            auto *chart = new BarChart(rows, labels, &panel);
+            chart->setGeometry(0, 0, 298, BarChart::chartHeight);
+            panel.show();
+            QCoreApplication::processEvents();
+            const QStringList drawn = chart->drawnAxisLabels();
+            for (const QString &label : drawn) {
+                EXPECT_FALSE(label.contains(QChar(0x2026)) || label.contains(QStringLiteral("...")))
+                    << highest << ": " << label.toStdString();
+            }
+            for (const auto &[row, label] : shape.labels)
+                EXPECT_TRUE(drawn.contains(label)) << shape.rows << " rows, " << highest << ": " << label.toStdString();
+            EXPECT_TRUE(drawn.contains(QStringLiteral("0"))) << highest;
+            double top = -1;
+            for (const QString &label : drawn)
+                top = std::max(top, label.toDouble());
+            EXPECT_GE(top, double(highest)) << "the tallest bar fits under the top count";
         }
-        QWidget panel;
-        panel.setFixedWidth(298); // the panel's content width
-        auto *chart = new BarChart(rows, labels, &panel);
-        chart->setGeometry(0, 0, 298, BarChart::chartHeight);
-        panel.show();
-        QCoreApplication::processEvents();
-        const QStringList drawn = chart->drawnAxisLabels();
-        EXPECT_FALSE(drawn.isEmpty());
-        for (const QString &label : drawn) {
-            EXPECT_FALSE(label.contains(QChar(0x2026)) || label.contains(QStringLiteral("...")))
-                << highest << ": " << label.toStdString();
-        }
-        EXPECT_TRUE(drawn.contains(QStringLiteral("0"))) << highest;
-        EXPECT_GE(countAxis(*chart)->max(), double(highest)) << "the tallest bar fits";
-        EXPECT_TRUE(drawn.contains(QString::number(qint64(countAxis(*chart)->max())))) << highest;
     }
 }
 
@@ -294,35 +360,84 @@ TEST(BarChart, ColoursComeFromThePaletteAndFollowIt)
 {
     ScopedPalette light(lightPalette());
     BarChart chart({{tamble::Date{0}, 2, 1}}, {QStringLiteral("M")});
+    chart.resize(298, BarChart::chartHeight);
     chart.show();
-    ASSERT_NE(chartOf(chart), nullptr) << "the bars come from the build's charts module";
-    EXPECT_EQ(barSet(chart, 0)->color(), goalGreen().light());
-    const QList<QAbstractAxis *> axes = chartOf(chart)->axes();
-    ASSERT_EQ(axes.size(), 2);
-    EXPECT_LT(axes.front()->labelsBrush().color().lightnessF(), 0.5);
+    QCoreApplication::processEvents();
+    QImage image = drawn(chart);
+    EXPECT_GT(std::ranges::max(columnsOf(image, goalGreen().light())), 0);
+    std::vector<QColor> texts = textPixels(image, {goalGreen().light(), withAlpha(holdAmber().light(), 0.7)});
+    ASSERT_FALSE(texts.empty());
+    for (const QColor &c : texts)
+        ASSERT_LT(c.lightnessF(), 0.5) << "labels read on the light background";
+    EXPECT_EQ(ruleRows(image).size(), 3u) << "faint rules at 0, 1 and 2";
 
     switchTheme(darkPalette());
-    EXPECT_EQ(barSet(chart, 0)->color(), goalGreen().dark());
-    QColor amber = holdAmber().dark();
-    amber.setAlphaF(0.7f);
-    EXPECT_EQ(barSet(chart, 1)->color(), amber);
-    for (QAbstractAxis *axis : axes) {
-        EXPECT_GT(axis->labelsBrush().color().lightnessF(), 0.5) << "labels read on the dark background";
-        EXPECT_LT(axis->gridLineColor().alphaF(), 0.2) << "grid lines stay faint";
-    }
+    image = drawn(chart);
+    EXPECT_EQ(std::ranges::max(columnsOf(image, goalGreen().light())), 0) << "nothing of the light theme is left";
+    EXPECT_GT(std::ranges::max(columnsOf(image, goalGreen().dark())), 0);
+    EXPECT_GT(std::ranges::max(columnsOf(image, withAlpha(holdAmber().dark(), 0.7))), 0);
+    texts = textPixels(image, {goalGreen().dark(), withAlpha(holdAmber().dark(), 0.7)});
+    ASSERT_FALSE(texts.empty());
+    for (const QColor &c : texts)
+        ASSERT_GT(c.lightnessF(), 0.5) << "labels read on the dark background";
+    EXPECT_EQ(ruleRows(image).size(), 3u) << "the rules stay faint";
 }
 
-TEST(BarChart, WithoutItsChartsModuleOnlyTheLegendShows)
+// Bars and rules on whole device pixels at every scale, the bars of a month all equally wide, the
+// tallest reaching the top rule and the others in proportion, all standing on the zero rule.
+TEST(BarChart, BarsAreSharpAndInScaleAtEveryPixelRatio)
 {
-    QString error;
-    EXPECT_EQ(BarCanvas::load(&error, QDir::temp().filePath(QStringLiteral("no-such-module-folder"))), nullptr);
-    EXPECT_FALSE(error.isEmpty());
     ScopedPalette light(lightPalette());
-    BarChart chart({{tamble::Date{0}, 2, 1}}, {QStringLiteral("M")}, static_cast<const BarCanvas *>(nullptr));
+    std::vector<ChartRow> month;
+    for (int day = 0; day < 30; ++day)
+        month.push_back({tamble::Date{day * 86400.0}, day % 2 ? 2 : 4, 0});
+    BarChart chart(month, {QStringLiteral("Feb 12")});
+    chart.resize(298, BarChart::chartHeight);
     chart.show();
-    switchTheme(darkPalette());
-    EXPECT_EQ(chart.view(), nullptr);
-    EXPECT_EQ(chart.height(), BarChart::chartHeight);
-    EXPECT_TRUE(chart.drawnAxisLabels().isEmpty());
-    EXPECT_EQ(chart.findChildren<QWidget *>(QStringLiteral("legendKey")).size(), 2);
+    QCoreApplication::processEvents();
+    const QColor green = goalGreen().light();
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        const QImage image = drawn(chart, ratio);
+        // Any pixel of the bars' hue is a whole bar pixel, never a blended edge.
+        int bars = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 0 && near(QColor(c.red(), c.green(), c.blue()), green, 8)) {
+                    ASSERT_EQ(c.alpha(), 255) << ratio << " at " << x << "," << y;
+                    ++bars;
+                }
+            }
+        ASSERT_GT(bars, 0) << ratio;
+
+        // Bars of 4 and of 2 in turn, all equally wide.
+        const std::vector<int> columns = columnsOf(image, green);
+        std::vector<std::pair<int, int>> runs; // height, width
+        for (size_t x = 0; x < columns.size(); ++x) {
+            if (columns[x] == 0)
+                continue;
+            if (x > 0 && columns[x - 1] == columns[x])
+                ++runs.back().second;
+            else
+                runs.push_back({columns[x], 1});
+        }
+        ASSERT_EQ(runs.size(), month.size()) << ratio;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].second, runs[0].second) << ratio << ", bar " << i;
+            EXPECT_NEAR(runs[i].first, runs[0].first / (i % 2 ? 2 : 1), 1) << ratio << ", bar " << i;
+        }
+
+        // Three rules (0, 2, 4), each one logical pixel in whole device pixels; the tall bar
+        // spans from the top rule to the zero rule.
+        const std::vector<int> rows = ruleRows(image);
+        const int thick = std::max(1, int(std::lround(ratio)));
+        ASSERT_EQ(rows.size(), size_t(3 * thick)) << ratio;
+        int tallTop = image.height();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width() && tallTop == image.height(); ++x)
+                if (near(image.pixelColor(x, y), green))
+                    tallTop = y;
+        EXPECT_LE(std::abs(tallTop - rows.front()), thick) << ratio;
+        EXPECT_LE(std::abs(tallTop + runs[0].first - rows.back()), thick) << ratio;
+    }
 }
