@@ -61,7 +61,7 @@ Ring::Ring(std::int64_t done, std::int64_t goal, qreal lineWidth, QWidget *paren
         return true;
     }();
     (void)factoryInstalled;
-    setAccessibleName(text("%lld of %lld breaks today", {qint64(done), qint64(goal)}));
+    setAccessibleName(pluralText("%lld of %lld breaks today", goal, {qint64(done), qint64(goal)}));
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -65,7 +65,7 @@ void TodayWidgetView::smallLayout(const Clock &clock)
         badge->setObjectName(QStringLiteral("streakBadge"));
         badge->setFont(FontStyles::font(TextStyle::caption, {FontWeight::bold}));
         setEmojiText(badge, text("🔥%lld", {qint64(snap.streak)}));
-        badge->setAccessibleName(text("%lld-day streak", {qint64(snap.streak)}));
+        badge->setAccessibleName(pluralText("%lld-day streak", snap.streak, {qint64(snap.streak)}));
         top->addWidget(badge, 0, Qt::AlignTop);
     }
     stack->addLayout(top);
@@ -110,7 +110,8 @@ void TodayWidgetView::mediumLayout(const Clock &clock)
     auto *streak = new QLabel(detailsBox);
     streak->setObjectName(QStringLiteral("streakLine"));
     streak->setFont(FontStyles::font(TextStyle::caption));
-    setEmojiText(streak, snap.streak < 1 ? text("No streak yet") : text("🔥 %lld-day streak", {qint64(snap.streak)}));
+    setEmojiText(streak, snap.streak < 1 ? text("No streak yet")
+                                         : pluralText("🔥 %lld-day streak", snap.streak, {qint64(snap.streak)}));
     setForeground(streak, secondary(palette()));
     footer->addWidget(streak);
     if (snap.eyeGoal) {
@@ -119,7 +120,8 @@ void TodayWidgetView::mediumLayout(const Clock &clock)
         eye->setFont(FontStyles::font(TextStyle::caption));
         setEmojiText(eye, text("👀 %lld/%lld", {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}));
         setForeground(eye, secondary(palette()));
-        eye->setAccessibleName(text("%lld of %lld eye breaks", {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}));
+        eye->setAccessibleName(
+            pluralText("%lld of %lld eye breaks", *snap.eyeGoal, {qint64(snap.eyeBreaks), qint64(*snap.eyeGoal)}));
         footer->addWidget(eye);
     }
     footer->addStretch();

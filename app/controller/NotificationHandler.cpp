@@ -18,10 +18,12 @@ void NotificationHandler::registerCategories()
 
     const NotificationAction snooze{QStringLiteral("snooze"),
                                     text("Snooze %@", {minutesText(ReminderModel::snoozeMinutes, UnitWidth::abbreviated)})};
+    const NotificationAction startBreak{QStringLiteral("startBreak"), text("Start 1-min break")};
+    const NotificationAction satDown{QStringLiteral("satDown"), text("I'm sitting")};
+    // A click on the reminder does what its first button does (see handleAction), and is named so.
     center_.setCategories({
-        {QString::fromLatin1(standCategory),
-         {{QStringLiteral("startBreak"), text("Start 1-min break")}, {QStringLiteral("stoodUp"), text("I stood up")}, snooze}},
-        {QString::fromLatin1(sitCategory), {{QStringLiteral("satDown"), text("I'm sitting")}, snooze}},
+        {QString::fromLatin1(standCategory), {startBreak, {QStringLiteral("stoodUp"), text("I stood up")}, snooze}, startBreak.title},
+        {QString::fromLatin1(sitCategory), {satDown, snooze}, satDown.title},
     });
 }
 

@@ -14,13 +14,16 @@ namespace {
 QString standBody(const tamble::ReminderSettings &s)
 {
     if (s.deskMode)
-        return text("You've been sitting for %lld minutes. Time to stand for %lld.", {qint64(s.sitMinutes), qint64(s.standMinutes)});
-    return text("You've been sitting for %lld minutes. Stand, stretch, walk for a minute.", {qint64(s.intervalMinutes)});
+        return pluralText("You've been sitting for %lld minutes. Time to stand for %lld.", s.sitMinutes,
+                          {qint64(s.sitMinutes), qint64(s.standMinutes)});
+    return pluralText("You've been sitting for %lld minutes. Stand, stretch, walk for a minute.", s.intervalMinutes,
+                      {qint64(s.intervalMinutes)});
 }
 
 QString sitBody(const tamble::ReminderSettings &s)
 {
-    return text("You've been standing for %lld minutes. Time to sit for a while.", {qint64(s.standMinutes)});
+    return pluralText("You've been standing for %lld minutes. Time to sit for a while.", s.standMinutes,
+                      {qint64(s.standMinutes)});
 }
 
 } // namespace

@@ -64,8 +64,7 @@ QString helpText()
         row(QString(), text("LENGTH: %@ (default %@)", {lengths.join(QLatin1String(", ")),
                                                          pauselength::rawValue(PauseIntent{}.length)})),
         row(QStringLiteral("--action resume"), ResumeIntent::title()),
-        row(QStringLiteral("--focus-filter pause|on"), TambleFocusFilter::pauseRemindersTitle() +
-                                                         QLatin1String(" (") + text("Do Not Disturb") + u')'),
+        row(QStringLiteral("--focus-filter pause|on"), TambleFocusFilter::pauseRemindersTitle()),
         row(QStringLiteral("--help"), text("Show this help")),
     };
     return lines.join(u'\n');

@@ -104,7 +104,7 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
     interval_ = picker(text("Remind every"), "intervalMinutes", &intervalRow_);
     fillMinutes(interval_, Settings::intervalChoices, UnitWidth::wide);
     bindPicker(interval_, &Settings::intervalMinutes);
-    dailyGoal_ = new Stepper([](qint64 v) { return text("Daily goal: %lld breaks", {v}); }, 1, 20, form_);
+    dailyGoal_ = new Stepper([](qint64 v) { return pluralText("Daily goal: %lld breaks", v, {v}); }, 1, 20, form_);
     dailyGoal_->setObjectName(QStringLiteral("dailyGoal"));
     bindStepper(dailyGoal_, &Settings::dailyGoal);
     for (QWidget *w : {static_cast<QWidget *>(deskMode_), sitRow_, standRow_, intervalRow_, static_cast<QWidget *>(dailyGoal_)})
@@ -143,7 +143,7 @@ SettingsView::SettingsView(ReminderModel &model, Links links, QWidget *parent)
     bindToggle(holdCalendar_, &Settings::holdDuringCalendarEvents);
     escalate_ = toggle(text("Full-screen break after ignoring"), "escalate");
     bindToggle(escalate_, &Settings::escalate);
-    escalateAfter_ = new Stepper([](qint64 v) { return text("After %lld ignored reminders", {v}); }, 1, 5, form_);
+    escalateAfter_ = new Stepper([](qint64 v) { return pluralText("After %lld ignored reminders", v, {v}); }, 1, 5, form_);
     escalateAfter_->setObjectName(QStringLiteral("escalateAfter"));
     bindStepper(escalateAfter_, &Settings::escalateAfter);
     previewBreak_ = style::linkButton(text("Preview the break screen"), form_);
@@ -383,8 +383,8 @@ void SettingsView::refresh()
 
     openAtLogin_->setChecked(model_.launchAtLogin());
     notificationsNotice_->setVisible(!model_.notificationsAllowed());
-    const QString idle = text("Being away from the keyboard for %lld+ minutes, sleep or locking counts as a break.",
-                              {qint64(s.idleBreakMinutes)});
+    const QString idle = pluralText("Being away from the keyboard for %lld+ minutes, sleep or locking counts as a break.",
+                                    s.idleBreakMinutes, {qint64(s.idleBreakMinutes)});
     if (idleCaption_->text() != idle)
         idleCaption_->setText(idle);
 }

@@ -337,7 +337,8 @@ void TodayView::refreshProgress()
     setEmojiText(goalText_, day.breaks < goal ? text("%lld more to reach today's goal", {qint64(tamble::saturatingSubtract(goal, day.breaks))})
                                               : text("Goal reached today 🎉"));
     const std::int64_t streak = model_.streak();
-    setEmojiText(streakText_, streak < 1 ? text("Reach your goal to start a streak") : text("🔥 %lld-day streak", {qint64(streak)}));
+    setEmojiText(streakText_, streak < 1 ? text("Reach your goal to start a streak")
+                                         : pluralText("🔥 %lld-day streak", streak, {qint64(streak)}));
 
     standingText_->setVisible(settings.deskMode);
     if (settings.deskMode)

@@ -78,7 +78,7 @@ EyeBreakView::~EyeBreakView() = default;
 
 QString EyeBreakView::accessibleLabel() const
 {
-    return text("Eye break, %lld seconds left", {left_});
+    return pluralText("Eye break, %lld seconds left", left_, {left_});
 }
 
 QString EyeBreakView::announcement() const

@@ -438,7 +438,7 @@ void OnboardingView::refresh()
     const tamble::ReminderSettings &settings = model_.engine().settings;
     for (const auto &bind : bindings_)
         bind();
-    const QString goal = text("Daily goal: %lld breaks", {qint64(settings.dailyGoal)});
+    const QString goal = pluralText("Daily goal: %lld breaks", settings.dailyGoal, {qint64(settings.dailyGoal)});
     if (goalText_->text() != goal)
         goalText_->setText(goal);
     style::nameStepButtons(goalDown_, goalUp_, goal);

@@ -7,8 +7,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vorelo {
+
+namespace {
+// Room either side of a button's title: the widest the row allows up to `roomyPadding`, never
+// below `tightPadding`.
+constexpr int roomyPadding = 12;
+constexpr int tightPadding = 4;
+constexpr int buttonSpacing = 8;
+} // namespace
 
 PromptView::PromptView(const QString &title, const QString &message, const QList<Action> &actions, QWidget *parent)
     : QWidget(parent)
@@ -31,6 +40,9 @@ PromptView::PromptView(const QString &title, const QString &message, const QList
     column->addWidget(body);
 
     auto *row = new QHBoxLayout;
+    row->setSpacing(buttonSpacing);
+    QList<QPushButton *> buttons;
+    int titles = 0;
     for (const Action &action : actions) {
         auto *button = new QPushButton(action.title, this);
         button->setAutoDefault(false);
@@ -40,9 +52,20 @@ PromptView::PromptView(const QString &title, const QString &message, const QList
                 copy();
         });
         row->addWidget(button);
+        buttons << button;
+        titles += button->fontMetrics().horizontalAdvance(action.title);
     }
     row->addStretch(1);
     column->addLayout(row);
+    // Styles widen a short title to a minimum width and give a long one a thin margin; every button
+    // here gets the same room beside its title instead, as much as the panel's width allows.
+    if (!buttons.isEmpty()) {
+        const int width = maximumWidth() - column->contentsMargins().left() - column->contentsMargins().right();
+        const int spare = width - titles - buttonSpacing * int(buttons.size() - 1);
+        const int padding = std::clamp(spare / int(2 * buttons.size()), tightPadding, roomyPadding);
+        for (QPushButton *button : buttons)
+            button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 2 * padding);
+    }
     announcement_ = accessibility::sentences({title, message});
 }
 

@@ -15,6 +15,9 @@ struct NotificationAction {
 struct NotificationCategory {
     QString identifier;
     QList<NotificationAction> actions;
+    // What a click on the notification itself does, for servers that list it among the actions;
+    // empty when a click means nothing to the application.
+    QString defaultActionTitle;
     bool operator==(const NotificationCategory &) const = default;
 };
 

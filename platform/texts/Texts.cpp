@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QTranslator>
+#include <climits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,10 +53,11 @@ State &state()
     return s;
 }
 
-QString translate(const Translators &translators, const char *key)
+// n picks a plural form of an entry that has them; -1 for a text without a count.
+QString translate(const Translators &translators, const char *key, int n = -1)
 {
     for (const auto &t : translators) {
-        const QString found = t->translate(kContext, key);
+        const QString found = t->translate(kContext, key, nullptr, n);
         if (!found.isEmpty())
             return found;
     }
@@ -105,24 +107,43 @@ QString fill(const QString &format, const std::vector<TextArg> &args)
     return out;
 }
 
-} // namespace
+// Qt's plural rules take an int and read -1 as "no count": the size of a count, its last digits
+// kept where it does not fit, since some languages' rules look at those.
+int pluralCount(qint64 count)
+{
+    const quint64 size = count < 0 ? 0 - quint64(count) : quint64(count);
+    return int(size <= quint64(INT_MAX) ? size : 1'000'000'000 + size % 1'000'000);
+}
 
-QString text(const char *key, std::initializer_list<TextArg> args)
+QString localized(const char *key, int n, const std::vector<TextArg> &args)
 {
     QString format;
     {
         State &s = state();
         std::lock_guard lock(s.mutex);
         const TextLocale locale = s.current();
-        format = translate(s.load(locale.language), key);
-        // The English table words the few keys that name another desktop's places for Linux;
-        // a language without its own entry falls back to that wording rather than to the key.
+        format = translate(s.load(locale.language), key, n);
+        // The English table words the few keys that name another desktop's places for Linux, and
+        // gives the English plural forms; a language without its own entry falls back to it rather
+        // than to the key.
         if (format.isEmpty() && locale.language != u"en")
-            format = translate(s.load(QStringLiteral("en")), key);
+            format = translate(s.load(QStringLiteral("en")), key, n);
     }
     if (format.isEmpty())
         format = QString::fromUtf8(key);
-    return fill(format, std::vector<TextArg>(args));
+    return fill(format, args);
+}
+
+} // namespace
+
+QString text(const char *key, std::initializer_list<TextArg> args)
+{
+    return localized(key, -1, std::vector<TextArg>(args));
+}
+
+QString pluralText(const char *key, qint64 count, std::initializer_list<TextArg> args)
+{
+    return localized(key, pluralCount(count), std::vector<TextArg>(args));
 }
 
 QString fillPlaceholders(const QString &format, std::initializer_list<TextArg> args)

@@ -17,6 +17,11 @@ using TextArg = std::variant<qint64, QString>;
 // place of another desktop.
 QString text(const char *key, std::initializer_list<TextArg> args = {});
 
+// text() for a key whose words agree with a count ("%lld eye breaks", "goal met %lld of %lld days"):
+// the translation's plural form that the language's rules choose for `count`, the number the noun
+// belongs to. Such a key carries plural forms in every language, English included.
+QString pluralText(const char *key, qint64 count, std::initializer_list<TextArg> args);
+
 // Fills the placeholders of an already localized format the way text() does.
 QString fillPlaceholders(const QString &format, std::initializer_list<TextArg> args);
 QString fillPlaceholders(const QString &format, const std::vector<TextArg> &args);

@@ -124,10 +124,10 @@ TEST_F(BreakWindowsAccessibility, EyeBreakIsAnnouncedTakesTheKeyboardWhenGivenAn
     EXPECT_EQ(tabStops(*panel), QStringList{text("Skip")});
 
     // The panel's label is read with the seconds left, but never pushed as a new name.
-    EXPECT_EQ(nameOf(eyeView()), text("Eye break, %lld seconds left", {qint64(20)}));
+    EXPECT_EQ(nameOf(eyeView()), pluralText("Eye break, %lld seconds left", 20, {qint64(20)}));
     heard.events.clear();
     timers.advanceSeconds(3);
-    EXPECT_EQ(nameOf(eyeView()), text("Eye break, %lld seconds left", {qint64(17)}));
+    EXPECT_EQ(nameOf(eyeView()), pluralText("Eye break, %lld seconds left", 17, {qint64(17)}));
     EXPECT_TRUE(heard.renames().isEmpty()) << lines(heard.renames());
     EXPECT_TRUE(heard.announcements().isEmpty());
 
@@ -191,10 +191,10 @@ TEST_F(WelcomeAccessibility, EveryPageNamesItsControlsAndHidesItsPictures)
     }();
     ASSERT_NE(increase, nullptr);
     QAccessibleInterface *element = QAccessible::queryAccessibleInterface(increase);
-    EXPECT_EQ(element->text(QAccessible::Description), text("Daily goal: %lld breaks", {qint64(8)}));
+    EXPECT_EQ(element->text(QAccessible::Description), pluralText("Daily goal: %lld breaks", 8, {qint64(8)}));
     AccessibilityEvents heard;
     increase->click();
-    EXPECT_EQ(element->text(QAccessible::Description), text("Daily goal: %lld breaks", {qint64(9)}));
+    EXPECT_EQ(element->text(QAccessible::Description), pluralText("Daily goal: %lld breaks", 9, {qint64(9)}));
     int told = 0;
     for (const auto &e : heard.events)
         told += e.type == QAccessible::DescriptionChanged && e.object == increase;

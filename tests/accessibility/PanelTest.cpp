@@ -125,7 +125,7 @@ TEST_F(PanelAccessibility, SettingsTabNamesItsPickersAndSteppersAndLinksTheFilte
     auto *goal = window->findChild<QWidget *>(QStringLiteral("dailyGoal"));
     auto *plus = goal->findChild<QAbstractButton *>(QStringLiteral("increment"));
     EXPECT_EQ(elementOf(plus)->text(QAccessible::Name), text("Increase"));
-    EXPECT_EQ(elementOf(plus)->text(QAccessible::Description), text("Daily goal: %lld breaks", {qint64(8)}));
+    EXPECT_EQ(elementOf(plus)->text(QAccessible::Description), pluralText("Daily goal: %lld breaks", 8, {qint64(8)}));
 
     // The caption's Do Not Disturb filter is a link that opens the filter.
     QAccessibleInterface *link = nullptr;

@@ -188,6 +188,8 @@ TEST_F(CommandLine, HelpListsTheOptionsAndANormalLaunchIsLeftAlone)
                                "--action pause[=LENGTH]", "--action resume", "--focus-filter pause|on"})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(help.out.contains("thirtyMinutes, oneHour, twoHours, untilTomorrow, untilResumed"));
+    // The Focus filter's title names Do Not Disturb already.
+    EXPECT_EQ(help.out.count("Do Not Disturb"), 1) << help.out.toStdString();
 
     EXPECT_EQ(runCli({}).exitCode, 99);
     EXPECT_EQ(runCli({"-platform", "offscreen"}).exitCode, 99);

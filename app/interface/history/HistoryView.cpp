@@ -30,6 +30,17 @@ namespace vorelo {
 namespace {
 
 constexpr qint64 rangeChoices[] = {7, 30, 90};
+const QString summarySeparator = QStringLiteral(" · ");
+
+// The summary wraps only between its parts, never inside one ("0%" on one line, "skipped" on the
+// next); the separator ends the line it breaks.
+QString keptTogether(const QString &summaryLine)
+{
+    QStringList parts = summaryLine.split(summarySeparator);
+    for (QString &part : parts)
+        part.replace(u' ', QChar::Nbsp);
+    return parts.join(QChar::Nbsp + summarySeparator.trimmed() + u' ');
+}
 
 QString saveDialog(QWidget *parent, const QString &proposedName)
 {
@@ -125,17 +136,17 @@ void HistoryView::setRange(qint64 days)
 QString HistoryView::summaryLine(const tamble::StatsSummary &summary, qint64 range, const tamble::ReminderSettings &settings)
 {
     if (summary.activeDays < 1)
-        return text("No breaks recorded in the last %lld days yet.", {range});
+        return pluralText("No breaks recorded in the last %lld days yet.", range, {range});
     const LocaleFormats formats = LocaleFormats::current();
     QStringList parts;
     parts << text("%@ breaks a day", {formats.oneFractionDigit(summary.averagePerActiveDay())});
-    parts << text("goal met %lld of %lld days", {summary.goalDays, summary.activeDays});
+    parts << pluralText("goal met %lld of %lld days", summary.activeDays, {summary.goalDays, summary.activeDays});
     parts << text("%@ skipped", {formats.percent(summary.skipRate())});
     if (settings.eyeBreaks || summary.eyeBreaks > 0)
-        parts << text("%lld eye breaks", {summary.eyeBreaks});
+        parts << pluralText("%lld eye breaks", summary.eyeBreaks, {summary.eyeBreaks});
     if (settings.deskMode || summary.standingSeconds > 0)
         parts << text("%@ standing", {hoursText(qint64(summary.standingSeconds / 3600))});
-    return parts.join(QStringLiteral(" · "));
+    return parts.join(summarySeparator);
 }
 
 QAbstractButton *HistoryView::rangeButton(qint64 days) const
@@ -148,7 +159,7 @@ QAbstractButton *HistoryView::rangeButton(qint64 days) const
 
 QString HistoryView::summaryText() const
 {
-    return summary_->text();
+    return summary_->text().replace(QChar::Nbsp, u' ');
 }
 
 HistoryView::Shown HistoryView::current() const
@@ -186,8 +197,8 @@ void HistoryView::rebuild()
         button->setChecked(choice == days);
         style::markChosen(button, choice == days);
     }
-    exportButton_->setToolTip(text("Export the last %lld days as a CSV file", {days}));
-    accessibility::setName(exportButton_, text("Export the last %lld days as CSV", {days}));
+    exportButton_->setToolTip(pluralText("Export the last %lld days as a CSV file", days, {days}));
+    accessibility::setName(exportButton_, pluralText("Export the last %lld days as CSV", days, {days}));
     if (!model_)
         return;
 
@@ -205,7 +216,7 @@ void HistoryView::rebuild()
         layout_->insertWidget(1, chart);
     }
     chart_ = chart;
-    summary_->setText(summaryLine(model_->summary(days), days, model_->engine().settings));
+    summary_->setText(keptTogether(summaryLine(model_->summary(days), days, model_->engine().settings)));
 }
 
 QString HistoryView::saveFolder()
@@ -219,7 +230,7 @@ void HistoryView::exportCSV()
     if (!model_)
         return;
     const qint64 days = range();
-    const QString path = chooseFile_(text("Vorelo history (last %lld days).csv", {days}));
+    const QString path = chooseFile_(pluralText("Vorelo history (last %lld days).csv", days, {days}));
     if (path.isEmpty())
         return;
     QString error;

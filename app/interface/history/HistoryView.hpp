@@ -47,6 +47,7 @@ public:
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
     QWidget *chart() const { return chart_; }
+    // The summary shown, with plain spaces.
     QString summaryText() const;
     QAbstractButton *exportButton() const { return exportButton_; }
     // The range picker's button of this many days, or null.

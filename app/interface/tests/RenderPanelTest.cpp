@@ -7,6 +7,7 @@
 #include "app/interface/SettingsView.hpp"
 #include "app/interface/history/HistoryView.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
+#include "platform/texts/Texts.hpp"
 #include "tests/support/Palettes.hpp"
 #include "tests/support/Renders.hpp"
 #include "tests/support/TempHome.hpp"
@@ -69,6 +70,31 @@ TEST(RenderPanel, BothTabsInBothThemes)
         }
         panel->findChild<HistoryView *>()->setRange(7);
     }
+}
+
+// A new user's first day, with its counts of one, in both languages and themes: the history
+// summary in the panel's width.
+TEST(RenderPanel, FirstDayHistoryInBothLanguages)
+{
+    for (const char *language : {"en", "es"}) {
+        setTextLocale(TextLocale{language, {}});
+        for (const bool dark : {false, true}) {
+            ScopedPalette palette(dark ? darkPalette() : lightPalette());
+            InterfaceFixture f;
+            tamble::Stats stats;
+            stats.record(tamble::Stats::Event::eyeBreak(true), f.clock.now(), f.calendar);
+            f.standard.set(QString::fromLatin1(ReminderModel::statsKey), QByteArray::fromStdString(stats.toJson()));
+            tamble::ReminderSettings s;
+            s.eyeBreaks = true;
+            s.dailyGoal = 1;
+            f.storeSettings(s);
+            PanelWindow window(new PanelView(f.model(), {}));
+            window.show();
+            save(window.findChild<HistoryView *>(),
+                 QStringLiteral("history-first-day-%1-%2").arg(QLatin1String(language), dark ? "dark" : "light"));
+        }
+    }
+    setTextLocale(TextLocale{});
 }
 
 TEST(RenderPanel, ThemeSwitchWhileOpen)

@@ -142,10 +142,10 @@ TEST_P(SettingsSteppers, StopAtTheirBounds)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsSteppers,
-    ::testing::Values(StepperCase{"dailyGoal", &tamble::ReminderSettings::dailyGoal, 1, 20, "Daily goal: 1 breaks"},
+    ::testing::Values(StepperCase{"dailyGoal", &tamble::ReminderSettings::dailyGoal, 1, 20, "Daily goal: 1 break"},
                       StepperCase{"eyeDailyGoal", &tamble::ReminderSettings::eyeDailyGoal, 1, 30, "Eye goal: 1 a day"},
                       StepperCase{"escalateAfter", &tamble::ReminderSettings::escalateAfter, 1, 5,
-                                  "After 1 ignored reminders"}),
+                                  "After 1 ignored reminder"}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST(SettingsView, WorkHoursOfferEveryHourAsALocalTime)

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace vorelo {
 namespace {
@@ -173,6 +174,31 @@ TEST_F(DesktopBreakWindowsTest, PromptButtonsKeepTheirOrderAndCloseThePromptFirs
     buttonTitled(windows->prompt(), "Snooze")->click();
     EXPECT_EQ(events, std::vector<std::string>{"Snooze"});
     EXPECT_EQ(timers.liveTimers(), 0);
+}
+
+// Styles widen short titles and pad long ones thinly; here every button has the same room beside
+// its title, and the row stays inside the panel with the longer Spanish titles too.
+TEST_F(DesktopBreakWindowsTest, PromptButtonsShareOnePaddingAndStayInsideThePanel)
+{
+    const QList<QStringList> rows = {
+        {"1-min break", "I stood up", "Snooze"},
+        {"Pausa de 1 min", "Ya me levanté", "Posponer"},
+        {"OK"},
+    };
+    for (const QStringList &titles : rows) {
+        QList<BreakWindows::PromptAction> actions;
+        for (const QString &title : titles)
+            actions.append({title, [] {}});
+        windows->showPrompt("Time to stand up", "m", actions);
+        QWidget *prompt = windows->prompt();
+        ASSERT_NE(prompt, nullptr);
+        std::set<int> rooms;
+        for (auto *b : prompt->findChildren<QPushButton *>()) {
+            rooms.insert(b->width() - b->fontMetrics().horizontalAdvance(b->text()));
+            EXPECT_LE(b->mapTo(prompt, QPoint(b->width(), 0)).x(), prompt->width()) << b->text().toStdString();
+        }
+        EXPECT_EQ(rooms.size(), 1u) << titles.join(", ").toStdString();
+    }
 }
 
 TEST_F(DesktopBreakWindowsTest, PromptTimesOutAfterSixtySecondsWithoutRunningAnAction)

@@ -31,7 +31,7 @@ TEST(EyeBreakView, CountsDownToOneAndCompletesOnTheLastTick)
     }
     EXPECT_EQ(shown.front(), 20);
     EXPECT_EQ(shown.back(), 1);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(run.view.get())->text(QAccessible::Name), "Eye break, 1 seconds left");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(run.view.get())->text(QAccessible::Name), "Eye break, 1 second left");
     EXPECT_DOUBLE_EQ(run.view->fraction(), 19.0 / 20.0);
     EXPECT_TRUE(run.reports.empty());
 

@@ -195,7 +195,7 @@ TEST_F(OnboardingTest, GoalStepperStaysWithinOneToTwenty)
     down->click();
     EXPECT_EQ(settings().dailyGoal, 1);
     EXPECT_FALSE(down->isEnabled());
-    EXPECT_NE(labelTitled("Daily goal: 1 breaks"), nullptr);
+    EXPECT_NE(labelTitled("Daily goal: 1 break"), nullptr);
 
     model->updateSettings([](tamble::ReminderSettings &s) { s.dailyGoal = 19; });
     up->click();

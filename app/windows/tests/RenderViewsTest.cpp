@@ -60,6 +60,27 @@ TEST(RenderViews, BreakFlowWindows)
     }
 }
 
+// The stand reminder's small panel, when notifications are off, in both languages and themes.
+TEST(RenderViews, StandPromptInBothLanguages)
+{
+    testing::ManualTimerSource timers;
+    DesktopBreakWindows windows(&timers);
+    for (const char *language : {"en", "es"}) {
+        setTextLocale(TextLocale{language, {}});
+        for (const bool dark : {false, true}) {
+            testing::ScopedPalette palette(dark ? testing::darkPalette() : testing::lightPalette());
+            windows.showPrompt(text("Time to stand up"),
+                               pluralText("You've been sitting for %lld minutes. Stand, stretch, walk for a minute.", 45,
+                                          {qint64(45)}),
+                               {{text("1-min break"), [] {}}, {text("I stood up"), [] {}}, {text("Snooze"), [] {}}});
+            save(windows.prompt(), QStringLiteral("stand-prompt-%1-%2").arg(QLatin1String(language), dark ? "dark" : "light"));
+        }
+    }
+    setTextLocale(TextLocale{});
+    windows.closeAll();
+    testing::flushDeletes();
+}
+
 // The panel that says saves fail, when no notification server runs: light and dark.
 TEST(RenderViews, SaveProblemNotice)
 {

@@ -133,9 +133,11 @@ QStringList FreedesktopNotificationCenter::actionsFor(const QString &category) c
             continue;
         for (const auto &a : c.actions)
             actions << a.identifier << a.title;
+        // A click on the body arrives as the default action. Most servers show no button for it,
+        // but some list it with the others (dunst's action menu), so it carries its title.
+        if (!c.defaultActionTitle.isEmpty())
+            actions << QString::fromLatin1(defaultActionIdentifier) << c.defaultActionTitle;
     }
-    // A click on the body arrives as the default action; servers show no button for it.
-    actions << QString::fromLatin1(defaultActionIdentifier) << QString();
     return actions;
 }
 

@@ -20,8 +20,9 @@ using vorelo::testing::waitFor;
 namespace {
 
 const QList<NotificationCategory> categories = {
-    {"stand", {{"startBreak", "Start 1-min break"}, {"stoodUp", "I stood up"}, {"snooze", "Snooze 10 min"}}},
-    {"sit", {{"satDown", "I'm sitting"}, {"snooze", "Snooze 10 min"}}},
+    {"stand", {{"startBreak", "Start 1-min break"}, {"stoodUp", "I stood up"}, {"snooze", "Snooze 10 min"}}, "Start 1-min break"},
+    {"sit", {{"satDown", "I'm sitting"}, {"snooze", "Snooze 10 min"}}, "I'm sitting"},
+    {"notice", {}, {}},
 };
 
 class FreedesktopNotificationCenterTest : public ::testing::Test {
@@ -233,8 +234,10 @@ TEST_F(FreedesktopNotificationCenterTest, NotifyCarriesTextsActionsAndHints)
     EXPECT_EQ(n.appName, "Vorelo");
     EXPECT_EQ(n.summary, "Time to stand up 🧍");
     EXPECT_EQ(n.body, "Stand &amp; stretch &lt;now&gt;") << "the server reads markup";
+    // The click on the notification is listed with its title too: servers such as dunst show every
+    // action, the default one included, in a menu.
     EXPECT_EQ(n.actions, (QStringList{"startBreak", "Start 1-min break", "stoodUp", "I stood up", "snooze",
-                                      "Snooze 10 min", "default", ""}));
+                                      "Snooze 10 min", "default", "Start 1-min break"}));
     EXPECT_EQ(n.hints.value("desktop-entry").toString(), "app.vorelo.Vorelo");
     EXPECT_FALSE(n.hints.value("sound-name").toString().isEmpty());
     // A reminder waits for its answer: no expiry, and not critical, so Do Not Disturb still holds it back.
@@ -245,7 +248,16 @@ TEST_F(FreedesktopNotificationCenterTest, NotifyCarriesTextsActionsAndHints)
     center->add({"tamble", "Time to sit 🪑", "Sit", "sit", true});
     ASSERT_TRUE(waitFor([&] { return server->notified.size() == 2; }));
     EXPECT_EQ(server->notified.last().actions,
-              (QStringList{"satDown", "I'm sitting", "snooze", "Snooze 10 min", "default", ""}));
+              (QStringList{"satDown", "I'm sitting", "snooze", "Snooze 10 min", "default", "I'm sitting"}));
+
+    // A notice whose click means nothing, and one of a category never set, list no action at all
+    // rather than one without a title.
+    for (const char *category : {"notice", "unknown"}) {
+        const auto before = server->notified.size();
+        center->add({"note", "Note", "Body", category, false});
+        ASSERT_TRUE(waitFor([&] { return server->notified.size() == before + 1; }));
+        EXPECT_EQ(server->notified.last().actions, QStringList()) << category;
+    }
 }
 
 TEST_F(FreedesktopNotificationCenterTest, PlainBodyForServersWithoutMarkup)

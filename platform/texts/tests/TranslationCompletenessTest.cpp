@@ -1,10 +1,13 @@
-// Every text the code asks for has a Spanish entry: fails with the list of keys that lack one.
+// Every text the code asks for has a Spanish entry, and a text with a count has plural forms in
+// every language: fails with the list of keys that lack them.
 #include "platform/texts/Texts.hpp"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace vorelo;
@@ -33,13 +36,15 @@ QByteArray literalValue(const QString &literals)
 struct Use {
     QByteArray key;
     QString where;
+    bool plural = false; // asked for with a count through pluralText()
 };
 
 std::vector<Use> textKeys(const QString &root)
 {
-    // text("...") calls (not members such as label->text()), and keys marked for the check.
-    static const QRegularExpression call(
-        QStringLiteral(R"re((?:(?<![\w.>])text|QT_TRANSLATE_NOOP\(\s*"Vorelo"\s*,)\(?\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+))re"));
+    // text("...") and pluralText("...") calls (not members such as label->text()), and keys marked
+    // for the check.
+    static const QRegularExpression call(QStringLiteral(
+        R"re((?:(?<![\w.>])(text|pluralText)|QT_TRANSLATE_NOOP\(\s*"Vorelo"\s*,)\(?\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+))re"));
     std::vector<Use> uses;
     for (const char *folder : {"app", "widget", "platform", "bramble", "updatebanner"}) {
         QDirIterator files(root + u'/' + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.hpp")},
@@ -55,11 +60,36 @@ std::vector<Use> textKeys(const QString &root)
             for (auto it = call.globalMatch(source); it.hasNext();) {
                 const auto m = it.next();
                 const int line = int(source.left(m.capturedStart()).count(u'\n')) + 1;
-                uses.push_back({literalValue(m.captured(1)), path.mid(root.size() + 1) + u':' + QString::number(line)});
+                uses.push_back({literalValue(m.captured(2)), path.mid(root.size() + 1) + u':' + QString::number(line),
+                                m.captured(1) == u"pluralText"});
             }
         }
     }
     return uses;
+}
+
+// The keys a language's translation files give plural forms.
+QSet<QByteArray> pluralKeys(const QString &root, const QString &language)
+{
+    QSet<QByteArray> keys;
+    QDirIterator files(root + QStringLiteral("/resources/translations/") + language, {QStringLiteral("*.ts")}, QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QXmlStreamReader xml(&file);
+        bool numerus = false;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"message")
+                numerus = xml.attributes().value(QStringLiteral("numerus")) == u"yes";
+            else if (xml.name() == u"source" && numerus)
+                keys.insert(xml.readElementText().toUtf8());
+        }
+        EXPECT_FALSE(xml.hasError()) << file.fileName().toStdString() << ": " << xml.errorString().toStdString();
+    }
+    return keys;
 }
 
 } // namespace
@@ -79,6 +109,28 @@ TEST(TranslationCompleteness, EveryTextHasASpanishEntry)
                                  << missing;
 }
 
+// A text asked for with a count needs plural forms in both languages (English has no other source
+// for its singular); one asked for without a count must have none, or it would read as the
+// singular whatever the number.
+TEST(TranslationCompleteness, TextsWithACountAndOnlyThoseHavePluralForms)
+{
+    const QString root = qEnvironmentVariable("VORELO_SOURCE_DIR");
+    ASSERT_FALSE(root.isEmpty()) << "VORELO_SOURCE_DIR is not set";
+    const auto uses = textKeys(root);
+    std::string wrong;
+    for (const QString &language : TextLocale::languages()) {
+        const QSet<QByteArray> plural = pluralKeys(root, language);
+        ASSERT_FALSE(plural.isEmpty()) << language.toStdString();
+        for (const auto &use : uses)
+            if (use.plural != plural.contains(use.key))
+                wrong += "\n  " + language.toStdString() + "  " + use.where.toStdString() + "  \"" + use.key.toStdString() +
+                         (use.plural ? "\" has no plural forms" : "\" has plural forms but is asked for without a count");
+    }
+    EXPECT_TRUE(wrong.empty()) << "Texts whose plural forms do not match the call (pluralText() with numerus=\"yes\" "
+                                  "entries in resources/translations/<language>/<area>.ts, text() without):"
+                               << wrong;
+}
+
 TEST(TranslationCompleteness, ScannerFindsCallsMarkersAndJoinedLiterals)
 {
     QTemporaryDir dir;
@@ -93,15 +145,20 @@ TEST(TranslationCompleteness, ScannerFindsCallsMarkersAndJoinedLiterals)
             "auto c = label->text();\n"
             "auto d = text(\"Joined \"\n    \"literal\");\n"
             "const char *e = QT_TRANSLATE_NOOP(\"Vorelo\", \"Marked\");\n"
-            "auto f = other.text(\"member\");\n");
+            "auto f = other.text(\"member\");\n"
+            "auto g = pluralText(\"%lld days\", n, {n});\n");
     f.close();
     QFile t(dir.path() + QStringLiteral("/app/tests/T.cpp"));
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));
     t.write("text(\"Test only\");\n");
     t.close();
 
-    std::vector<QByteArray> keys;
+    std::vector<std::pair<QByteArray, bool>> keys;
     for (const auto &use : textKeys(dir.path()))
-        keys.push_back(use.key);
-    EXPECT_EQ(keys, (std::vector<QByteArray>{"One \"quoted\"", "Two %lld", "Joined literal", "Marked"}));
+        keys.emplace_back(use.key, use.plural);
+    EXPECT_EQ(keys, (std::vector<std::pair<QByteArray, bool>>{{"One \"quoted\"", false},
+                                                              {"Two %lld", false},
+                                                              {"Joined literal", false},
+                                                              {"Marked", false},
+                                                              {"%lld days", true}}));
 }

@@ -1,7 +1,8 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<!-- English wording for Linux of texts whose keys name places of another desktop. Only such
-     texts are listed here; every other English text is its own key. -->
+<!-- English wording for Linux of texts whose keys name places of another desktop, and the plural
+     forms of texts with a count. Only such texts are listed here; every other English text is its
+     own key. -->
 <TS version="2.1" language="en">
 <context>
     <name>Vorelo</name>
@@ -12,6 +13,13 @@
     <message>
         <source>Notifications are off, so reminders will appear as a small floating panel instead. You can turn them on any time in System Settings › Notifications.</source>
         <translation>Notifications are off, so reminders will appear as a small floating panel instead. To get notifications, run a notification service that shows buttons (most desktops have one) and start Vorelo again.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Eye break, %lld seconds left</source>
+        <translation>
+            <numerusform>Eye break, %lld second left</numerusform>
+            <numerusform>Eye break, %lld seconds left</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

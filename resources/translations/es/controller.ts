@@ -3,17 +3,27 @@
 <TS version="2.1" language="es">
 <context>
     <name>Vorelo</name>
-    <message>
+    <message numerus="yes">
         <source>You've been sitting for %lld minutes. Stand, stretch, walk for a minute.</source>
-        <translation>Llevas %lld minutos sentado. Levántate, estírate y camina un minuto.</translation>
+        <translation>
+            <numerusform>Llevas %lld minuto sentado. Levántate, estírate y camina un minuto.</numerusform>
+            <numerusform>Llevas %lld minutos sentado. Levántate, estírate y camina un minuto.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>You've been sitting for %lld minutes. Time to stand for %lld.</source>
-        <translation>Llevas %lld minutos sentado. Es hora de estar de pie durante %lld.</translation>
+        <extracomment>The form follows the first count, the minutes sitting.</extracomment>
+        <translation>
+            <numerusform>Llevas %lld minuto sentado. Es hora de estar de pie durante %lld.</numerusform>
+            <numerusform>Llevas %lld minutos sentado. Es hora de estar de pie durante %lld.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>You've been standing for %lld minutes. Time to sit for a while.</source>
-        <translation>Llevas %lld minutos de pie. Es hora de sentarte un rato.</translation>
+        <translation>
+            <numerusform>Llevas %lld minuto de pie. Es hora de sentarte un rato.</numerusform>
+            <numerusform>Llevas %lld minutos de pie. Es hora de sentarte un rato.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Time to stand up 🧍</source>

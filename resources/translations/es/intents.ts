@@ -148,10 +148,6 @@
         <translation>DURACIÓN: %@ (por omisión, %@)</translation>
     </message>
     <message>
-        <source>Do Not Disturb</source>
-        <translation>No molestar</translation>
-    </message>
-    <message>
         <source>Show this help</source>
         <translation>Mostrar esta ayuda</translation>
     </message>

@@ -99,9 +99,12 @@
         <source>Remind every</source>
         <translation>Recordar cada</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Daily goal: %lld breaks</source>
-        <translation>Objetivo diario: %lld pausas</translation>
+        <translation>
+            <numerusform>Objetivo diario: %lld pausa</numerusform>
+            <numerusform>Objetivo diario: %lld pausas</numerusform>
+        </translation>
     </message>
     <message>
         <source>Eye breaks (20-20-20)</source>
@@ -139,9 +142,12 @@
         <source>Full-screen break after ignoring</source>
         <translation>Pausa a pantalla completa tras ignorar</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>After %lld ignored reminders</source>
-        <translation>Tras %lld recordatorios ignorados</translation>
+        <translation>
+            <numerusform>Tras %lld recordatorio ignorado</numerusform>
+            <numerusform>Tras %lld recordatorios ignorados</numerusform>
+        </translation>
     </message>
     <message>
         <source>Preview the break screen</source>
@@ -187,9 +193,12 @@
         <source>Notifications are off for Vorelo, so reminders appear as a small floating panel instead. You can turn notifications on in System Settings › Notifications.</source>
         <translation>Las notificaciones de Vorelo están desactivadas, así que los recordatorios aparecen en un pequeño panel flotante. Para recibir notificaciones, usa un servicio de notificaciones que muestre botones (la mayoría de los escritorios tienen uno) y vuelve a abrir Vorelo.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Being away from the keyboard for %lld+ minutes, sleep or locking counts as a break.</source>
-        <translation>Alejarte del teclado %lld minutos o más, la suspensión o el bloqueo cuentan como pausa.</translation>
+        <translation>
+            <numerusform>Alejarte del teclado %lld minuto o más, la suspensión o el bloqueo cuentan como pausa.</numerusform>
+            <numerusform>Alejarte del teclado %lld minutos o más, la suspensión o el bloqueo cuentan como pausa.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Shortcuts can start a break or pause Vorelo, and a Focus can pause it: System Settings › Focus › Focus Filters › Vorelo.</source>

@@ -22,20 +22,26 @@
         <extracomment>Under the breaks in the ring: the daily goal.</extracomment>
         <translation>de %lld</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld of %lld breaks today</source>
-        <extracomment>Spoken label of the ring.</extracomment>
-        <translation>%lld de %lld pausas hoy</translation>
+        <extracomment>Spoken label of the ring. The form follows the second count, the daily goal.</extracomment>
+        <translation>
+            <numerusform>%lld de %lld pausa hoy</numerusform>
+            <numerusform>%lld de %lld pausas hoy</numerusform>
+        </translation>
     </message>
     <message>
         <source>🔥%lld</source>
         <extracomment>Streak badge of the small widget: days in a row.</extracomment>
         <translation>🔥%lld</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld-day streak</source>
         <extracomment>Spoken label of the streak badge.</extracomment>
-        <translation>Racha de %lld días</translation>
+        <translation>
+            <numerusform>Racha de %lld día</numerusform>
+            <numerusform>Racha de %lld días</numerusform>
+        </translation>
     </message>
     <message>
         <source>%lld more for today's goal</source>
@@ -49,19 +55,25 @@
         <source>No streak yet</source>
         <translation>Aún sin racha</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>🔥 %lld-day streak</source>
-        <translation>🔥 Racha de %lld días</translation>
+        <translation>
+            <numerusform>🔥 Racha de %lld día</numerusform>
+            <numerusform>🔥 Racha de %lld días</numerusform>
+        </translation>
     </message>
     <message>
         <source>👀 %lld/%lld</source>
         <extracomment>Eye breaks done today / the daily eye-break goal.</extracomment>
         <translation>👀 %lld/%lld</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld of %lld eye breaks</source>
-        <extracomment>Spoken label of the eye-break count.</extracomment>
-        <translation>%lld de %lld descansos visuales</translation>
+        <extracomment>Spoken label of the eye-break count. The form follows the second count, the daily eye-break goal.</extracomment>
+        <translation>
+            <numerusform>%lld de %lld descanso visual</numerusform>
+            <numerusform>%lld de %lld descansos visuales</numerusform>
+        </translation>
     </message>
     <message>
         <source>Next break in</source>

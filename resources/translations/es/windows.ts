@@ -53,10 +53,13 @@
         <source>Skip</source>
         <translation>Saltar</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Eye break, %lld seconds left</source>
         <extracomment>Accessibility label of the eye-break countdown.</extracomment>
-        <translation>Pausa visual, quedan %lld segundos</translation>
+        <translation>
+            <numerusform>Pausa visual, queda %lld segundo</numerusform>
+            <numerusform>Pausa visual, quedan %lld segundos</numerusform>
+        </translation>
     </message>
     <message>
         <source>Welcome to Vorelo</source>

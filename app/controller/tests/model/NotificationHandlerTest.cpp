@@ -15,8 +15,8 @@ TEST_F(NotificationHandlerTest, CategoriesOfferTheirActionsInOrder)
     const QString snooze = "Snooze " + minutesText(10, UnitWidth::abbreviated);
     EXPECT_EQ(notifications->categories,
               (QList<NotificationCategory>{
-                  {"stand", {{"startBreak", "Start 1-min break"}, {"stoodUp", "I stood up"}, {"snooze", snooze}}},
-                  {"sit", {{"satDown", "I'm sitting"}, {"snooze", snooze}}},
+                  {"stand", {{"startBreak", "Start 1-min break"}, {"stoodUp", "I stood up"}, {"snooze", snooze}}, "Start 1-min break"},
+                  {"sit", {{"satDown", "I'm sitting"}, {"snooze", snooze}}, "I'm sitting"},
               }));
 }
 

@@ -63,8 +63,8 @@ TEST(HistoryView, SummaryLines)
         {summary(0, 0, 0, 0), plain, "No breaks recorded in the last 7 days yet."},
         {summary(4, 6, 2, 1), plain, "1.5 breaks a day · goal met 1 of 4 days · 25% skipped"},
         {summary(2, 0, 0, 0, 0, 5), plain, "0.0 breaks a day · goal met 0 of 2 days · 0% skipped · 5 eye breaks"},
-        {summary(1, 3, 0, 0, 5400), plain, "3.0 breaks a day · goal met 0 of 1 days · 0% skipped · 1h standing"},
-        {summary(1, 3, 0, 0, 3000), eyesAndDesk, "3.0 breaks a day · goal met 0 of 1 days · 0% skipped · 0 eye breaks · 0h standing"},
+        {summary(1, 3, 0, 0, 5400), plain, "3.0 breaks a day · goal met 0 of 1 day · 0% skipped · 1h standing"},
+        {summary(1, 3, 0, 0, 3000), eyesAndDesk, "3.0 breaks a day · goal met 0 of 1 day · 0% skipped · 0 eye breaks · 0h standing"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(HistoryView::summaryLine(c.summary, 7, c.settings).toStdString(), c.expected);
