@@ -19,7 +19,7 @@ double IdleSampler::secondsAt(tamble::Date now, double threshold)
     if (!at_ || clockBack || *input_)
         return read(now, threshold);
     const double most = seconds_ + slack_ + (now - *at_);
-    if (watching_ || most < threshold)
+    if (watching_ ? now - *at_ < watchedReadSeconds : most < threshold)
         return most;
     return read(now, threshold);
 }
