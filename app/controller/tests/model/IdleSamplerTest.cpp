@@ -62,6 +62,7 @@ public:
     {
         if (!tells_ || dropped(now_))
             return false;
+        ++watches;
         watchedAt_ = now_;
         watchedIdle_ = idleSeconds;
         input_ = fault_ == Fault::silentWatch ? nullptr : std::move(input);
@@ -69,6 +70,7 @@ public:
     }
 
     int queries = 0;
+    int watches = 0;
 
 private:
     bool dropped(double t) const
@@ -224,6 +226,22 @@ TEST(IdleSampler, ALostWatchCostsAtMostAMinute)
             EXPECT_LE(source.queries, c.seconds / IdleSampler::watchedReadSeconds + 3);
         }
     }
+}
+
+// The reading once a minute costs only itself while the spell goes on: the watch stands.
+TEST(IdleSampler, AWatchedSpellThatGoesOnKeepsItsWatch)
+{
+    ScriptedIdle source({10, 2000}, true);
+    IdleSampler sampler(source);
+    const tamble::Date start(mondayTenAm);
+    for (int i = 1; i <= 1990; ++i) {
+        source.advance(i);
+        sampler.secondsAt(start + i, 300);
+    }
+    EXPECT_EQ(source.watches, 1);
+    EXPECT_LE(source.queries, 1990 / IdleSampler::watchedReadSeconds + 3);
+    source.advance(2000);
+    EXPECT_DOUBLE_EQ(sampler.secondsAt(start + 2000, 300), 0) << "the watch still announces the return";
 }
 
 TEST(IdleSampler, AClockSetBackReadsAgain)
