@@ -19,16 +19,22 @@ double IdleSampler::secondsAt(tamble::Date now, double threshold)
     if (!at_ || clockBack || *input_)
         return read(now, threshold);
     const double most = seconds_ + slack_ + (now - *at_);
-    if (watching_ || most < threshold)
+    if (watching_ ? now - *at_ < watchedReadSeconds : most < threshold)
         return most;
     return read(now, threshold);
 }
 
 double IdleSampler::read(tamble::Date now, double threshold)
 {
-    seconds_ = source_.secondsSinceLastInput();
+    const double seconds = source_.secondsSinceLastInput();
+    // The spell the watch waits on goes on (the reading grew with the clock, give or take the
+    // sources' millisecond counts, and nothing was announced): the watch stands, asking again costs.
+    const bool goesOn = watching_ && !*input_ && at_ && seconds >= seconds_ + (now - *at_) - 1;
+    seconds_ = seconds;
     slack_ = source_.readingSlack();
     at_ = now;
+    if (goesOn && seconds_ >= threshold)
+        return seconds_;
     *input_ = false;
     watching_ = false;
     if (seconds_ >= threshold) {

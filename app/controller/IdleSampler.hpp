@@ -11,10 +11,14 @@ class IdleTime;
 // Reads the idle time only when the reading can matter. The engine compares it with one threshold,
 // and idle time grows by at most a second a second (input only lowers it): after a reading of i
 // seconds, nothing can reach a threshold T before T - i seconds have passed. Once the user is idle
-// past the threshold, a source that announces the next input is not read again until it does;
-// any other is read every time, so that a return is seen on the next tick.
+// past the threshold, a source that announces the next input is read only once a minute until it
+// does (a notice that is lost on the way costs at most that minute); any other is read every time,
+// so that a return is seen on the next tick.
 class IdleSampler {
 public:
+    // While a source watches for input, it is still read after this many seconds.
+    static constexpr double watchedReadSeconds = 60;
+
     explicit IdleSampler(IdleTime &source);
     ~IdleSampler();
     IdleSampler(const IdleSampler &) = delete;

@@ -13,8 +13,9 @@ public:
     // spells after a notice time reads 0 until then).
     virtual double readingSlack() const { return 0; }
     // Calls `input` once, from the event loop, at the first input after a reading of idleSeconds
-    // (at once if there was one already), so that a long idle spell needs no further readings. A
-    // new watch replaces the last. False: this source cannot tell; read it instead.
+    // (at once if there was one already), so that a long idle spell needs few further readings. A
+    // watch the source loses (its connection, a failed request) calls `input` too: read it again.
+    // A new watch replaces the last. False: this source cannot tell; read it instead.
     virtual bool watchForInput(double idleSeconds, std::function<void()> input)
     {
         (void)idleSeconds;

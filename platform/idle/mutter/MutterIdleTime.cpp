@@ -13,10 +13,13 @@ const QString path = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
 const QString interface = QStringLiteral("org.gnome.Mutter.IdleMonitor");
 } // namespace
 
-MutterIdleTime::MutterIdleTime(QDBusConnection bus, int timeoutMs) : bus_(std::move(bus)), timeoutMs_(timeoutMs)
+MutterIdleTime::MutterIdleTime(QDBusConnection bus, int timeoutMs)
+    : bus_(std::move(bus)), timeoutMs_(timeoutMs),
+      owner_(service, bus_, QDBusServiceWatcher::WatchForOwnerChange)
 {
     // Mutter sends WatchFired to the watch's owner alone.
     bus_.connect(service, path, interface, QStringLiteral("WatchFired"), this, SLOT(onWatchFired(uint)));
+    connect(&owner_, &QDBusServiceWatcher::serviceOwnerChanged, this, &MutterIdleTime::onOwnerChanged);
 }
 
 MutterIdleTime::~MutterIdleTime()
@@ -61,6 +64,15 @@ void MutterIdleTime::onWatchFired(uint id)
     if (!watch_ || id != watch_)
         return;
     // A user-active watch fires once and is gone.
+    watch_ = 0;
+    if (input_)
+        std::exchange(input_, nullptr)();
+}
+
+void MutterIdleTime::onOwnerChanged()
+{
+    // The watch lived in the monitor that went away (Mutter ended or was replaced): it will never
+    // fire, so the loss counts as input.
     watch_ = 0;
     if (input_)
         std::exchange(input_, nullptr)();

@@ -2,6 +2,7 @@
 #include "platform/idle/IdleTime.hpp"
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QObject>
 
 namespace vorelo {
@@ -18,11 +19,13 @@ public:
     bool isAvailable() const;
     // 0 when the monitor does not answer in time.
     double secondsSinceLastInput() override;
-    // False when the monitor does not answer.
+    // False when the monitor does not answer or refuses the watch; a monitor that leaves the bus
+    // or gives its name to another counts as input.
     bool watchForInput(double idleSeconds, std::function<void()> input) override;
 
 private slots:
     void onWatchFired(uint id);
+    void onOwnerChanged();
 
 private:
     void removeWatch();
@@ -31,6 +34,7 @@ private:
     int timeoutMs_;
     uint watch_ = 0; // Mutter's ids start at 1
     std::function<void()> input_;
+    QDBusServiceWatcher owner_;
 };
 
 } // namespace vorelo

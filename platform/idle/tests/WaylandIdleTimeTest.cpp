@@ -8,6 +8,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <chrono>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace vorelo;
@@ -68,6 +69,27 @@ TEST_P(WaylandIdleTimeTest, CountsFromTheLastInputAndDropsToZeroOnInput)
     EXPECT_TRUE(waitFor(withinSinceInput));
     EXPECT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() > 0; })) << "idle again after the notice time";
     EXPECT_TRUE(withinSinceInput());
+}
+
+TEST_P(WaylandIdleTimeTest, LosingTheCompositorCountsAsInput)
+{
+    auto compositor = std::make_unique<HeadlessCompositor>(GetParam().kind);
+    if (!compositor->started())
+        GTEST_SKIP() << compositor->whyNot();
+    WaylandIdleTime idle(QByteArray::fromStdString(compositor->socket()), noticeMs, GetParam().protocol);
+    if (!idle.isAvailable())
+        GTEST_SKIP() << compositor->name() << " does not offer this idle protocol";
+    ASSERT_TRUE(waitFor([&] { return idle.secondsSinceLastInput() > 0; }));
+    int returns = 0;
+    ASSERT_TRUE(idle.watchForInput(idle.secondsSinceLastInput(), [&] { ++returns; }));
+    EXPECT_EQ(returns, 0);
+
+    // As a compositor restart does: its "resumed" never comes.
+    compositor.reset();
+    EXPECT_TRUE(waitFor([&] { return returns == 1; })) << "the lost connection came through the event loop";
+    EXPECT_EQ(idle.secondsSinceLastInput(), 0);
+    EXPECT_FALSE(idle.watchForInput(400, [&] { ++returns; }));
+    EXPECT_EQ(returns, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandIdleTimeTest,

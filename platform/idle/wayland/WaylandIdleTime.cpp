@@ -13,6 +13,8 @@ WaylandIdleTime::WaylandIdleTime(const QByteArray &socket, int noticeMs, std::op
 {
     if (!client_->isConnected())
         return;
+    // A compositor that goes away (a restart, which a Plasma session survives) sends no "resumed".
+    QObject::connect(client_.get(), &WaylandClient::disconnected, client_.get(), [this] { lost(); });
     auto *seat = static_cast<wl_seat *>(client_->bind("wl_seat", &wl_seat_interface, 1));
     if (!seat)
         return;
@@ -83,14 +85,21 @@ double WaylandIdleTime::readingSlack() const
 
 bool WaylandIdleTime::watchForInput(double idleSeconds, std::function<void()> input)
 {
+    client_->dispatch();
     if (!isAvailable())
         return false;
-    client_->dispatch();
     input_ = std::move(input);
     // Input came between the reading and now.
     if (!idleSince_ && idleSeconds > 0)
         std::exchange(input_, nullptr)();
     return true;
+}
+
+void WaylandIdleTime::lost()
+{
+    idleSince_.reset();
+    if (input_)
+        std::exchange(input_, nullptr)();
 }
 
 void WaylandIdleTime::onIdle(void *data, ext_idle_notification_v1 *)

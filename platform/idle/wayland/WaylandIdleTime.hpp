@@ -44,11 +44,12 @@ public:
     double secondsSinceLastInput() override;
     // A reading of 0 may be short by up to the notice time.
     double readingSlack() const override;
-    // The compositor's "resumed" is the notice.
+    // The compositor's "resumed" is the notice; losing the compositor counts as input.
     bool watchForInput(double idleSeconds, std::function<void()> input) override;
 
 private:
     using Clock = std::chrono::steady_clock;
+    void lost();
     static void onIdle(void *data, ext_idle_notification_v1 *);
     static void onResumed(void *data, ext_idle_notification_v1 *);
     static void onKdeIdle(void *data, org_kde_kwin_idle_timeout *);

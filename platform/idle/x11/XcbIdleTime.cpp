@@ -126,32 +126,57 @@ bool XcbIdleTime::watchForInput(double idleSeconds, std::function<void()> input)
                                     std::uint32_t(delta.hi),
                                     delta.lo,
                                     1};
-    input_ = std::move(input);
     if (alarm_) {
-        xcb_sync_change_alarm(connection_, alarm_, mask, values);
+        // A failure comes as an error event: see readEvents.
+        changeRequest_ = xcb_sync_change_alarm(connection_, alarm_, mask, values).sequence;
+        xcb_flush(connection_);
     } else {
         alarm_ = xcb_generate_id(connection_);
-        xcb_sync_create_alarm(connection_, alarm_, mask, values);
+        Reply<xcb_generic_error_t> error(
+            xcb_request_check(connection_, xcb_sync_create_alarm_checked(connection_, alarm_, mask, values)));
+        if (error || xcb_connection_has_error(connection_)) {
+            alarm_ = 0;
+            return false;
+        }
     }
-    xcb_flush(connection_);
+    input_ = std::move(input);
+    // What came in while waiting for the server's answer waits in the queue, where the notifier does
+    // not see it.
+    readEvents();
     return true;
 }
 
 void XcbIdleTime::readEvents()
 {
     while (xcb_generic_event_t *event = xcb_poll_for_event(connection_)) {
-        const bool fired = (event->response_type & 0x7f) == alarmEvent_ && alarmEvent_
-                           && reinterpret_cast<xcb_sync_alarm_notify_event_t *>(event)->alarm == alarm_
-                           && reinterpret_cast<xcb_sync_alarm_notify_event_t *>(event)->state
-                                  != XCB_SYNC_ALARMSTATE_DESTROYED;
+        bool input = false;
+        if (event->response_type == 0) {
+            // The alarm could not be changed (another client destroyed it): the watch is lost, and
+            // the next one starts from a fresh alarm.
+            if (alarm_ && reinterpret_cast<xcb_generic_error_t *>(event)->full_sequence == changeRequest_) {
+                alarm_ = 0;
+                input = true;
+            }
+        } else if ((event->response_type & 0x7f) == alarmEvent_ && alarmEvent_) {
+            const auto *notify = reinterpret_cast<xcb_sync_alarm_notify_event_t *>(event);
+            if (notify->alarm == alarm_ && alarm_) {
+                // A comparison alarm with no delta goes inactive once it has fired: one notice per
+                // watch. One destroyed (by another client) will never fire.
+                if (notify->state == XCB_SYNC_ALARMSTATE_DESTROYED)
+                    alarm_ = 0;
+                input = true;
+            }
+        }
         std::free(event);
-        // A comparison alarm with no delta goes inactive once it has fired: one notice per watch.
-        if (fired && input_)
+        if (input && input_)
             std::exchange(input_, nullptr)();
     }
-    // A display that went away leaves the socket readable for ever.
-    if (events_ && xcb_connection_has_error(connection_))
+    // A display that went away leaves the socket readable for ever, and the watch with it.
+    if (events_ && xcb_connection_has_error(connection_)) {
         events_->setEnabled(false);
+        if (input_)
+            std::exchange(input_, nullptr)();
+    }
 }
 
 } // namespace vorelo

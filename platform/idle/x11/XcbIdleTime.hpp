@@ -12,7 +12,7 @@ namespace vorelo {
 
 // Idle time from the X server's MIT-SCREEN-SAVER extension, on a connection of its own. The end of
 // an idle spell comes as an alarm on the SYNC extension's IDLETIME counter, so a user who is away
-// costs no requests at all.
+// costs no requests but those of a reading now and then.
 class XcbIdleTime final : public IdleTime {
 public:
     // displayName: as DISPLAY; empty for the DISPLAY of the environment.
@@ -24,7 +24,8 @@ public:
     // Whether the display answered and offers the extension.
     bool isAvailable() const { return available_; }
     double secondsSinceLastInput() override;
-    // Needs SYNC with an IDLETIME counter; false without.
+    // Needs SYNC with an IDLETIME counter; false without, or when the server refuses the alarm. An
+    // alarm that fails or goes away later, or a display that goes away, counts as input.
     bool watchForInput(double idleSeconds, std::function<void()> input) override;
 
 private:
@@ -37,6 +38,7 @@ private:
     std::uint32_t idleCounter_ = 0;
     std::uint8_t alarmEvent_ = 0;
     std::uint32_t alarm_ = 0;
+    unsigned changeRequest_ = 0; // the sequence number of the last change to the alarm
     std::function<void()> input_;
     std::unique_ptr<QSocketNotifier> events_;
 };
