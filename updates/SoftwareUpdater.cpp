@@ -686,7 +686,7 @@ void SoftwareUpdater::checkForUpdates()
     if (!d->env.feedURL) {
         d->session++;
         d->driver.showUpdaterError(
-            UpdateError{UpdateError::Code::other,
+            UpdateError{UpdateError::Code::notSelfUpdating,
                         text("This copy of %@ does not update itself: updates come from the package manager that installed it.", {d->appName})},
             d->once<>([this] { d->endSession(); }));
         return;

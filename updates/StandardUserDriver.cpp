@@ -105,7 +105,7 @@ struct StandardUserDriver::Private {
         return w;
     }
 
-    void showAlert(const QString &objectName, const QString &heading, const QString &message, const Callback &acknowledgement)
+    UpdateWindow &showAlert(const QString &objectName, const QString &heading, const QString &message, const Callback &acknowledgement)
     {
         alert = std::make_unique<UpdateWindow>(objectName);
         alert->setHeading(heading);
@@ -114,6 +114,7 @@ struct StandardUserDriver::Private {
         alert->addButton(QStringLiteral("ok"), text("OK"), acknowledgement, true);
         alert->fitToContents();
         alert->present();
+        return *alert;
     }
 
     void hideSessionWindows()
@@ -253,6 +254,13 @@ void StandardUserDriver::showUpdateNotFound(const UpdateError &error, Callback a
 void StandardUserDriver::showUpdaterError(const UpdateError &error, Callback acknowledgement)
 {
     d->hideSessionWindows();
+    if (error.code == UpdateError::Code::notSelfUpdating) {
+        // Where updates come from is worth knowing, but nothing went wrong.
+        d->showAlert(QStringLiteral("UpdatesElsewhereWindow"), text("Updated by your package manager"), error.localizedDescription,
+                     acknowledgement)
+            .showInformationIcon();
+        return;
+    }
     d->showAlert(QStringLiteral("UpdateErrorWindow"), text("Update Error!"), error.localizedDescription, acknowledgement);
 }
 

@@ -51,6 +51,8 @@ struct UpdateError {
         installFailed,
         installNotWritable,
         cancelled,
+        // Not a failure: this build leaves updating to the package manager that installed it.
+        notSelfUpdating,
         other
     };
     Code code = Code::other;

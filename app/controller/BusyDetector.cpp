@@ -1,5 +1,6 @@
 #include "app/controller/BusyDetector.hpp"
 
+#include "platform/calendar/ical/CalendarSourceDialog.hpp"
 #include "platform/calendar/ical/ICalEventStore.hpp"
 #include "platform/camera/v4l/V4lCameraProbe.hpp"
 #include "platform/defaults/Defaults.hpp"
@@ -12,10 +13,6 @@
 #include "platform/windows/wlroots/ForeignToplevelWindowSystem.hpp"
 #include "platform/windows/x11/X11WindowSystem.hpp"
 
-#include <QDir>
-#include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -36,43 +33,6 @@ template <typename F> bool guarded(F &&probe)
     } catch (...) {
         return false;
     }
-}
-
-// A file chooser that also takes a folder: calendars come as single .ics files or as synced folders.
-class CalendarSourceDialog : public QFileDialog {
-public:
-    explicit CalendarSourceDialog(QWidget *parent) : QFileDialog(parent)
-    {
-        setWindowTitle(text("Choose your calendar files or folder"));
-        setOption(QFileDialog::DontUseNativeDialog);
-        setFileMode(QFileDialog::Directory);
-        setOption(QFileDialog::ShowDirsOnly, false);
-        setNameFilter(text("Calendars (*.ics)"));
-        setDirectory(QDir::home());
-        setAttribute(Qt::WA_DeleteOnClose);
-    }
-
-protected:
-    void accept() override
-    {
-        const QStringList chosen = selectedFiles();
-        if (!chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(), [](const QString &p) { return QFileInfo(p).isFile(); })) {
-            QDialog::accept();
-            return;
-        }
-        QFileDialog::accept();
-    }
-};
-
-void chooseCalendarSources(std::function<void(QStringList)> done)
-{
-    // Over the window that asked (the panel, the welcome window), so that tiling desktops float
-    // it beside that window as the dialog it is.
-    auto *dialog = new CalendarSourceDialog(QApplication::activeWindow());
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
-        done(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
-    });
-    dialog->open();
 }
 
 } // namespace

@@ -26,14 +26,15 @@ UpdateWindow::UpdateWindow(const QString &objectName) : QDialog(nullptr)
     setWindowTitle(text("Software Update"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    auto *icon = new QLabel(this);
-    accessibility::hideDecoration(icon); // the heading beside it says what the window is about
+    icon_ = new QLabel(this);
+    icon_->setObjectName(QStringLiteral("icon"));
+    accessibility::hideDecoration(icon_); // the heading beside it says what the window is about
     QIcon appIcon = QApplication::windowIcon();
     if (appIcon.isNull())
         appIcon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
-    icon->setPixmap(appIcon.pixmap(iconSize, iconSize));
-    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    icon->setFixedWidth(iconSize + 8);
+    icon_->setPixmap(appIcon.pixmap(iconSize, iconSize));
+    icon_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    icon_->setFixedWidth(iconSize + 8);
 
     heading_ = new QLabel(this);
     heading_->setObjectName(QStringLiteral("heading"));
@@ -64,7 +65,7 @@ UpdateWindow::UpdateWindow(const QString &objectName) : QDialog(nullptr)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 18, 20, 16);
     row->setSpacing(14);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(icon_, 0, Qt::AlignTop);
     row->addLayout(column, 1);
 }
 
@@ -76,6 +77,12 @@ void fitHeight(QLabel *label)
     label->setMinimumHeight(label->heightForWidth(textWidth));
 }
 } // namespace
+
+void UpdateWindow::showInformationIcon()
+{
+    // The desktop theme's information sign (dialog-information), as its own message boxes show.
+    icon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(iconSize, iconSize));
+}
 
 void UpdateWindow::setHeading(const QString &heading)
 {

@@ -19,6 +19,8 @@ class UpdateWindow : public QDialog {
 public:
     explicit UpdateWindow(const QString &objectName);
 
+    // In place of the application's icon, for a window that tells rather than asks or warns.
+    void showInformationIcon();
     void setHeading(const QString &heading);
     void setMessage(const QString &message);
     // Between the message and the buttons.
@@ -43,6 +45,7 @@ protected:
     void reject() override;
 
 private:
+    QLabel *icon_;
     QLabel *heading_;
     QLabel *message_;
     QVBoxLayout *content_;

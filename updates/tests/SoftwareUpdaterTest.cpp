@@ -484,6 +484,7 @@ TEST_F(UpdaterTest, WhereItCannotInstallItSaysSoBeforeDownloading)
     EXPECT_FALSE(offUpdater->start());
     offUpdater->checkForUpdates();
     ASSERT_EQ(driver.calls.size(), 1);
+    EXPECT_EQ(driver.error.code, Code::notSelfUpdating) << "shown as a note, not as an error";
     EXPECT_TRUE(driver.error.localizedDescription.contains("package manager"));
 }
 

@@ -217,15 +217,36 @@ TEST(StandardUserDriver, AlertsAndThePermissionQuestion)
     button("UpdateNotFoundWindow", "ok")->click();
     EXPECT_EQ(answers.callbacks, 1);
 
-    driver.showUpdaterError(UpdateError{UpdateError::Code::downloadFailed, "It broke."}, answers.callback());
-    EXPECT_EQ(label("UpdateErrorWindow", "message"), "It broke.");
-    window("UpdateErrorWindow")->close();
-    EXPECT_EQ(answers.callbacks, 2);
+    // A failure is an error; a copy that leaves updating to its package manager only says so.
+    QApplication::setWindowIcon(QIcon(qEnvironmentVariable("VORELO_SOURCE_DIR") + "/resources/icons/vorelo.svg"));
+    const QImage information = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(64, 64).toImage();
+    const struct {
+        UpdateError::Code code;
+        QString window;
+        QString heading;
+        bool informationIcon;
+    } reports[] = {
+        {UpdateError::Code::downloadFailed, "UpdateErrorWindow", "Update Error!", false},
+        {UpdateError::Code::notSelfUpdating, "UpdatesElsewhereWindow", "Updated by your package manager", true},
+    };
+    for (const auto &report : reports) {
+        SCOPED_TRACE(report.window.toStdString());
+        const int before = answers.callbacks;
+        driver.showUpdaterError(UpdateError{report.code, "What happened."}, answers.callback());
+        ASSERT_EQ(visibleWindows().size(), 1);
+        ASSERT_TRUE(window(report.window));
+        EXPECT_EQ(label(report.window, "heading"), report.heading);
+        EXPECT_EQ(label(report.window, "message"), "What happened.");
+        const QImage icon = window(report.window)->findChild<QLabel *>("icon")->pixmap().toImage();
+        EXPECT_EQ(icon == information, report.informationIcon);
+        window(report.window)->close();
+        EXPECT_EQ(answers.callbacks, before + 1);
+    }
 
     driver.showUpdateInstalledAndRelaunched(false, answers.callback());
     EXPECT_EQ(label("UpdateInstalledWindow", "heading"), "Update Installed");
     button("UpdateInstalledWindow", "ok")->click();
-    EXPECT_EQ(answers.callbacks, 3);
+    EXPECT_EQ(answers.callbacks, 4);
 
     QList<bool> permissions;
     driver.showUpdatePermissionRequest({"Vorelo"}, [&](UpdatePermissionResponse r) { permissions.append(r.automaticUpdateChecks); });
@@ -288,6 +309,11 @@ TEST(StandardUserDriver, RendersEveryWindow)
                                             "The update is not signed by the maker of Vorelo, so it was not installed."},
                                 answers.callback());
         save("UpdateErrorWindow", "error");
+        driver.showUpdaterError(UpdateError{UpdateError::Code::notSelfUpdating,
+                                            "This copy of Vorelo does not update itself: updates come from the package "
+                                            "manager that installed it."},
+                                answers.callback());
+        save("UpdatesElsewhereWindow", "elsewhere");
         driver.showUpdatePermissionRequest({"Vorelo"}, [](UpdatePermissionResponse) {});
         save("UpdatePermissionWindow", "permission");
     }

@@ -29,5 +29,15 @@
         <source>Calendars (*.ics)</source>
         <translation>Calendarios (*.ics)</translation>
     </message>
+    <message>
+        <extracomment>File-type filter of the calendar chooser that shows every file; keep "(*)".</extracomment>
+        <source>All files (*)</source>
+        <translation>Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <extracomment>Button of the calendar chooser that takes the selected files or folder.</extracomment>
+        <source>Choose</source>
+        <translation>Elegir</translation>
+    </message>
 </context>
 </TS>

@@ -111,6 +111,11 @@
         <translation>¡Error de actualización!</translation>
     </message>
     <message>
+        <extracomment>Heading over the note that this copy is updated by the package manager that installed it.</extracomment>
+        <source>Updated by your package manager</source>
+        <translation>Se actualiza con tu gestor de paquetes</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>Aceptar</translation>
     </message>
