@@ -5,7 +5,6 @@
 #include "platform/calendar/ical/ICalEventStore.hpp"
 #include "platform/calendar/ical/ICalSources.hpp"
 #include "platform/calendar/ical/ICalendarFile.hpp"
-#include "platform/calendar/test/LinkedCalendarParser.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
 #include "platform/defaults/test/MemoryDefaults.hpp"
 #include "widget/host/ReadOnlySuite.hpp"
@@ -30,7 +29,7 @@ constexpr std::time_t meetingTime = 1712219400;
 // One query of the calendar thread, 5 s after the last, as the busy check asks while a reminder waits.
 void BM_PathologicalCalendar_Query(benchmark::State &state)
 {
-    ICalSources calendars("UTC", linkedCalendarParser);
+    ICalSources calendars("UTC");
     std::time_t now = meetingTime;
     calendars.events({pathological}, now - 60, now + 60); // read and parsed once
     long steps = 0;
@@ -48,8 +47,7 @@ void BM_PathologicalCalendar_BusyCheck(benchmark::State &state)
 {
     MemoryDefaults defaults;
     BusyDetector::Probes p;
-    p.events = std::make_unique<ICalEventStore>(defaults, [](auto done) { done(QStringList{pathological}); }, "UTC",
-                                                linkedCalendarParser);
+    p.events = std::make_unique<ICalEventStore>(defaults, [](auto done) { done(QStringList{pathological}); }, "UTC");
     ICalEventStore *store = static_cast<ICalEventStore *>(p.events.get());
     BusyDetector detector(std::move(p));
     detector.requestCalendarAccess([](bool) {});

@@ -536,22 +536,4 @@ long ICalendarFile::appendEvents(std::time_t from, std::time_t to, std::vector<C
     return budget.taken;
 }
 
-namespace {
-
-class LibicalParser final : public CalendarModule {
-public:
-    std::unique_ptr<CalendarFile> parse(std::string_view text, const std::string &floatingZone) const override
-    {
-        return std::make_unique<ICalendarFile>(text, floatingZone);
-    }
-};
-
-} // namespace
-
-const CalendarModule &CalendarModule::linked()
-{
-    static const LibicalParser parser;
-    return parser;
-}
-
 } // namespace vorelo
