@@ -21,8 +21,6 @@ set(module_interfaces
   updates/UpdateModule.hpp
   updates/SignatureCheck.hpp
   updates/ArchiveExtractor.hpp
-  platform/calendar/ical/CalendarModule.hpp
-  platform/calendar/EventStore.hpp
   kit/Date.hpp)
 set(identity "${PROJECT_VERSION};${CMAKE_CXX_COMPILER_ID};${CMAKE_CXX_COMPILER_VERSION};${Qt6_VERSION};${CMAKE_BUILD_TYPE};${VORELO_SANITIZE};${VORELO_FUZZ}")
 foreach(file ${module_interfaces})

@@ -2,7 +2,6 @@
 // folder of 2,000 calendar events.
 #include "app/controller/BusyDetector.hpp"
 #include "platform/calendar/ical/ICalEventStore.hpp"
-#include "platform/calendar/test/LinkedCalendarParser.hpp"
 #include "platform/camera/v4l/V4lCameraProbe.hpp"
 #include "platform/defaults/test/MemoryDefaults.hpp"
 
@@ -118,8 +117,7 @@ std::unique_ptr<BusyDetector> calendarDetector(MemoryDefaults &defaults)
 {
     BusyDetector::Probes p;
     p.events = std::make_unique<ICalEventStore>(
-        defaults, [](auto done) { done(QStringList{QString::fromStdString(calendarFolder().string())}); }, "UTC",
-        linkedCalendarParser);
+        defaults, [](auto done) { done(QStringList{QString::fromStdString(calendarFolder().string())}); }, "UTC");
     auto *store = static_cast<ICalEventStore *>(p.events.get());
     auto detector = std::make_unique<BusyDetector>(std::move(p));
     detector->requestCalendarAccess([](bool) {});
@@ -146,7 +144,7 @@ void BM_CalendarFirstRead_2000Events(benchmark::State &state)
     MemoryDefaults defaults;
     calendarDetector(defaults); // stores the choice
     for (auto _ : state) {
-        ICalEventStore store(defaults, {}, "UTC", linkedCalendarParser);
+        ICalEventStore store(defaults, {}, "UTC");
         store.events(tamble::Date(750000000), tamble::Date(750000060));
         store.waitUntilPrepared(std::chrono::seconds(60));
         benchmark::DoNotOptimize(store.events(tamble::Date(750000000), tamble::Date(750000060)));

@@ -1,11 +1,11 @@
 // What damaged and hostile input costs: a pathological calendar (500 rules stepping every second
-// since 1970), absurd event lengths, the first query after a long suspend, and a 100 MB suite file
-// that is refused. Each must stay within a few milliseconds.
+// since 1970), absurd event lengths, the first query after a long suspend, zones changing every week
+// since the year 1, rules for the 30th of February, and a 100 MB suite file that is refused. Each
+// must stay within a few milliseconds (a megabyte of hostile calendar within a second and 64 MB).
 #include "app/controller/BusyDetector.hpp"
 #include "platform/calendar/ical/ICalEventStore.hpp"
 #include "platform/calendar/ical/ICalSources.hpp"
 #include "platform/calendar/ical/ICalendarFile.hpp"
-#include "platform/calendar/test/LinkedCalendarParser.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
 #include "platform/defaults/test/MemoryDefaults.hpp"
 #include "widget/host/ReadOnlySuite.hpp"
@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstring>
+#include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vorelo;
@@ -30,7 +33,7 @@ constexpr std::time_t meetingTime = 1712219400;
 // One query of the calendar thread, 5 s after the last, as the busy check asks while a reminder waits.
 void BM_PathologicalCalendar_Query(benchmark::State &state)
 {
-    ICalSources calendars("UTC", linkedCalendarParser);
+    ICalSources calendars("UTC");
     std::time_t now = meetingTime;
     calendars.events({pathological}, now - 60, now + 60); // read and parsed once
     long steps = 0;
@@ -48,8 +51,7 @@ void BM_PathologicalCalendar_BusyCheck(benchmark::State &state)
 {
     MemoryDefaults defaults;
     BusyDetector::Probes p;
-    p.events = std::make_unique<ICalEventStore>(defaults, [](auto done) { done(QStringList{pathological}); }, "UTC",
-                                                linkedCalendarParser);
+    p.events = std::make_unique<ICalEventStore>(defaults, [](auto done) { done(QStringList{pathological}); }, "UTC");
     ICalEventStore *store = static_cast<ICalEventStore *>(p.events.get());
     BusyDetector detector(std::move(p));
     detector.requestCalendarAccess([](bool) {});
@@ -103,6 +105,126 @@ void BM_SuspendOfTwoYears_FirstQuery(benchmark::State &state)
     state.counters["steps/query"] = benchmark::Counter(double(steps) / double(state.iterations()));
 }
 BENCHMARK(BM_SuspendOfTwoYears_FirstQuery)->Unit(benchmark::kMicrosecond);
+
+// Zones that change every Sunday since the year 1, each used by an event (60 make 17.6 KB).
+std::string zonesFromYearOne(int zones, int copy = 0)
+{
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//hostile zones//EN\r\n";
+    for (int i = 0; i < zones; ++i) {
+        const std::string id = "Weekly Zone " + std::to_string(i);
+        const std::string uid = std::to_string(copy) + "-" + std::to_string(i);
+        text += "BEGIN:VTIMEZONE\r\nTZID:" + id +
+                "\r\nBEGIN:STANDARD\r\nDTSTART:00010101T000000\r\nRRULE:FREQ=YEARLY;BYDAY=SU\r\n"
+                "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0000\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+        text += "BEGIN:VEVENT\r\nUID:zone-" + uid + "@bench\r\nDTSTAMP:20240101T000000Z\r\nDTSTART;TZID=" +
+                id + ":20240404T100000\r\nDTEND;TZID=" + id + ":20240404T110000\r\nSUMMARY:Meeting\r\nEND:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+// Daily events on the 30th of February (20 make 3.3 KB).
+std::string februaryThirtieth(int events, int copy = 0)
+{
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//hostile rules//EN\r\n";
+    for (int i = 0; i < events; ++i)
+        text += "BEGIN:VEVENT\r\nUID:feb30-" + std::to_string(copy) + "-" + std::to_string(i) +
+                "@bench\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240404T100000Z\r\nDTEND:20240404T110000Z\r\n"
+                "RRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30;COUNT=5\r\nEND:VEVENT\r\n";
+    return text + "END:VCALENDAR\r\n";
+}
+
+// Both, over and over, to 1 MB.
+std::string megabyteOfBoth()
+{
+    std::string text;
+    for (int copy = 0; text.size() < 1000000; ++copy)
+        text += zonesFromYearOne(60, copy) + februaryThirtieth(20, copy);
+    return text;
+}
+
+// kB of the process's resident memory: now, and at its peak since the peak was last reset.
+long residentKb(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::strlen(field)));
+    return 0;
+}
+
+// The memory reading `text` and asking it once takes at its peak (MB), measured in a child process
+// so that nothing earlier (or cached by libical) counts.
+double peakMegabytes(const std::string &text)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::malloc_trim(0); // memory freed earlier is not counted as reused
+        std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak
+        const long before = residentKb("VmRSS:");
+        {
+            ICalendarFile file(text, "UTC");
+            std::vector<CalendarEvent> found;
+            file.appendEvents(meetingTime - 60, meetingTime + 60 + ICalEventStore::preparedAheadSeconds, found);
+        }
+        const double grown = double(residentKb("VmHWM:") - before) / 1024.0;
+        (void)!::write(out[1], &grown, sizeof grown);
+        ::_exit(0);
+    }
+    double grown = -1;
+    ::close(out[1]);
+    (void)!::read(out[0], &grown, sizeof grown);
+    ::close(out[0]);
+    ::waitpid(child, nullptr, 0);
+    return grown;
+}
+
+// A hostile file read and asked about for the first time, as when it is chosen or changes.
+void hostileFirstQuery(benchmark::State &state, const std::string &text)
+{
+    long steps = 0;
+    for (auto _ : state) {
+        ICalendarFile file(text, "UTC");
+        std::vector<CalendarEvent> found;
+        steps += file.appendEvents(meetingTime - 60, meetingTime + 60 + ICalEventStore::preparedAheadSeconds, found);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["kB"] = double(text.size()) / 1000.0;
+    state.counters["steps/query"] = benchmark::Counter(double(steps) / double(state.iterations()));
+    state.counters["peak MB"] = peakMegabytes(text);
+}
+
+// A query 5 s after the last on the same parsed file.
+void hostileLaterQuery(benchmark::State &state, const std::string &text)
+{
+    ICalendarFile file(text, "UTC");
+    std::time_t now = meetingTime;
+    std::vector<CalendarEvent> found;
+    file.appendEvents(now - 60, now + 60 + ICalEventStore::preparedAheadSeconds, found);
+    long steps = 0;
+    for (auto _ : state) {
+        now += 5;
+        found.clear();
+        steps += file.appendEvents(now - 60, now + 60 + ICalEventStore::preparedAheadSeconds, found);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["steps/query"] = benchmark::Counter(double(steps) / double(state.iterations()));
+}
+
+void BM_ZonesFromYearOne60_FirstQuery(benchmark::State &state) { hostileFirstQuery(state, zonesFromYearOne(60)); }
+BENCHMARK(BM_ZonesFromYearOne60_FirstQuery)->Unit(benchmark::kMillisecond);
+void BM_ZonesFromYearOne60_LaterQuery(benchmark::State &state) { hostileLaterQuery(state, zonesFromYearOne(60)); }
+BENCHMARK(BM_ZonesFromYearOne60_LaterQuery)->Unit(benchmark::kMicrosecond);
+void BM_February30th20_FirstQuery(benchmark::State &state) { hostileFirstQuery(state, februaryThirtieth(20)); }
+BENCHMARK(BM_February30th20_FirstQuery)->Unit(benchmark::kMillisecond);
+void BM_February30th20_LaterQuery(benchmark::State &state) { hostileLaterQuery(state, februaryThirtieth(20)); }
+BENCHMARK(BM_February30th20_LaterQuery)->Unit(benchmark::kMicrosecond);
+void BM_MegabyteOfBoth_FirstQuery(benchmark::State &state) { hostileFirstQuery(state, megabyteOfBoth()); }
+BENCHMARK(BM_MegabyteOfBoth_FirstQuery)->Unit(benchmark::kMillisecond);
+void BM_MegabyteOfBoth_LaterQuery(benchmark::State &state) { hostileLaterQuery(state, megabyteOfBoth()); }
+BENCHMARK(BM_MegabyteOfBoth_LaterQuery)->Unit(benchmark::kMicrosecond);
 
 // A valid suite of 100 MB where defaults.json should be; removed when the program ends.
 struct HugeSuite {

@@ -70,8 +70,8 @@ void store(const QString &key, const DefaultsValue &value)
 // What an idle Vorelo does without: the network, TLS and archive libraries and the modules that load them.
 const QStringList networkLibraries{"/libQt6Network.so", "/libssl.so", "/libcrypto.so", "/libarchive.so",
                                    "/modules/updates.so", "/modules/bramble.so"};
-// ... nor Qt Charts and, with calendar waiting off, the calendar parser.
-const QStringList idleLibraries = networkLibraries + QStringList{"/libQt6Charts.so", "/libical.so", "/modules/calendar.so"};
+// ... nor the history's old charts library.
+const QStringList idleLibraries = networkLibraries + QStringList{"/libQt6Charts.so"};
 
 // The files mapped into a process whose paths hold one of `names`.
 QStringList mapped(pid_t pid, const QStringList &names = networkLibraries)

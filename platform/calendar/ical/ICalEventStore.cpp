@@ -32,10 +32,10 @@ QStringList decodeSources(const QString &stored)
 
 } // namespace
 
-ICalEventStore::ICalEventStore(Defaults &defaults, Chooser chooser, std::string floatingZone, CalendarModule::Loader parser)
+ICalEventStore::ICalEventStore(Defaults &defaults, Chooser chooser, std::string floatingZone)
     : defaults_(defaults), chooser_(std::move(chooser))
 {
-    thread_ = std::thread([this, zone = std::move(floatingZone), parser = std::move(parser)] { work(zone, parser); });
+    thread_ = std::thread([this, zone = std::move(floatingZone)] { work(zone); });
     const QStringList chosen = sources();
     if (!chosen.isEmpty()) {
         const std::time_t now = std::time(nullptr);
@@ -106,9 +106,9 @@ bool ICalEventStore::waitUntilPrepared(std::chrono::milliseconds timeout)
     return idle_.wait_for(lock, timeout, [this] { return !request_ && !working_; });
 }
 
-void ICalEventStore::work(std::string floatingZone, CalendarModule::Loader parser)
+void ICalEventStore::work(std::string floatingZone)
 {
-    ICalSources calendars(std::move(floatingZone), std::move(parser));
+    ICalSources calendars(std::move(floatingZone));
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || request_; });

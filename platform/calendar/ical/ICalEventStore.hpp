@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/calendar/EventStore.hpp"
-#include "platform/calendar/ical/CalendarModule.hpp"
 #include "platform/defaults/Defaults.hpp"
 
 #include <QStringList>
@@ -31,10 +30,9 @@ public:
     // (no reminder due) is answered from the calendar as it was at the last one.
     static constexpr std::time_t preparedAheadSeconds = 6 * 3600;
 
-    // floatingZone: the user's time zone (IANA id), for times written without one; parser: where
-    // the files' parser comes from (none: the program's module, see ICalSources). Starts preparing
+    // floatingZone: the user's time zone (IANA id), for times written without one. Starts preparing
     // the chosen calendars around the current time at once.
-    ICalEventStore(Defaults &defaults, Chooser chooser, std::string floatingZone, CalendarModule::Loader parser = {});
+    ICalEventStore(Defaults &defaults, Chooser chooser, std::string floatingZone);
     // Waits for the calendar thread to finish what it is reading.
     ~ICalEventStore() override;
     ICalEventStore(const ICalEventStore &) = delete;
@@ -64,7 +62,7 @@ private:
     };
 
     void prepare(const QStringList &sources, std::time_t from, std::time_t to);
-    void work(std::string floatingZone, CalendarModule::Loader parser);
+    void work(std::string floatingZone);
 
     Defaults &defaults_;
     Chooser chooser_;

@@ -25,10 +25,7 @@ bool isCalendarName(const char *name)
 
 } // namespace
 
-ICalSources::ICalSources(std::string floatingZone, CalendarModule::Loader parser)
-    : floatingZone_(std::move(floatingZone)), load_(std::move(parser))
-{
-}
+ICalSources::ICalSources(std::string floatingZone) : floatingZone_(std::move(floatingZone)) {}
 
 ICalSources::~ICalSources() = default;
 
@@ -40,39 +37,21 @@ void ICalSources::forget()
     walked_ = false;
 }
 
-const CalendarModule *ICalSources::parser(std::time_t now)
-{
-    if (parser_)
-        return parser_;
-    // A missing or broken module stays so for a while: it is not looked for (and logged) again at
-    // every query. A clock set back tries at once.
-    if (parserFailedAt_ && now >= *parserFailedAt_ && now - *parserFailedAt_ < parserRetrySeconds)
-        return nullptr;
-    // The loader says why in the log.
-    parser_ = load_ ? load_(nullptr) : CalendarModule::load();
-    if (!parser_)
-        parserFailedAt_ = now;
-    return parser_;
-}
-
 std::vector<CalendarEvent> ICalSources::events(const QStringList &sources, std::time_t from, std::time_t to)
 {
     std::vector<CalendarEvent> out;
     lastSteps_ = 0;
-    // Nothing is walked or read without the parser; once had, it stays.
-    if (!parser(from))
-        return out;
     if (watcher_.changed() || !walked_ || sources != walkedSources_)
         rescan(sources);
 
     // Every rule gets its share first, so no rule starves the others; what is left goes to the
     // rules that still need steps, from where the last query ran out.
     size_t rules = 0;
-    for (const CalendarFile *file : current_)
+    for (const ICalendarFile *file : current_)
         rules += file->ruleCount();
-    StepBudget budget{CalendarFile::stepsPerQuery,
-                      std::max<long>(1, CalendarFile::stepsPerQuery / long(std::max<size_t>(rules, 1))), 0};
-    for (CalendarFile *file : current_)
+    StepBudget budget{ICalendarFile::stepsPerQuery,
+                      std::max<long>(1, ICalendarFile::stepsPerQuery / long(std::max<size_t>(rules, 1))), 0};
+    for (ICalendarFile *file : current_)
         file->advance(from, to, budget);
     budget.perRule = budget.left;
     for (size_t k = 0; k < current_.size() && budget.left > 0; ++k) {
@@ -81,7 +60,7 @@ std::vector<CalendarEvent> ICalSources::events(const QStringList &sources, std::
         if (budget.left <= 0)
             resume_ = i;
     }
-    for (const CalendarFile *file : current_)
+    for (const ICalendarFile *file : current_)
         file->collect(from, to, out);
     lastSteps_ = budget.taken;
     return out;
@@ -157,7 +136,8 @@ void ICalSources::visitFile(const std::string &path)
         // Bounded and non-blocking: the name may be a FIFO or a huge file by the time it is opened.
         const RegularFileRead read = readRegularFile(QFile::decodeName(path.c_str()), maxFileBytes);
         if (read.outcome == RegularFileRead::Outcome::read)
-            cached.file = parser_->parse(std::string_view(read.bytes.constData(), size_t(read.bytes.size())), floatingZone_);
+            cached.file = std::make_unique<ICalendarFile>(std::string_view(read.bytes.constData(), size_t(read.bytes.size())),
+                                                          floatingZone_);
     }
     cached.seen = pass_;
     if (cached.file)

@@ -1,12 +1,11 @@
 #pragma once
 #include "platform/calendar/EventStore.hpp"
-#include "platform/calendar/ical/CalendarModule.hpp"
 #include "platform/calendar/ical/ChangeWatcher.hpp"
+#include "platform/calendar/ical/ICalendarFile.hpp"
 
 #include <QStringList>
 #include <ctime>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,22 +14,17 @@ namespace vorelo {
 
 // The events of the calendar files and folders the user chose, read and expanded on the calling
 // thread (one thread only). Parsed files are kept and read again only when they change; one query
-// takes at most CalendarFile::stepsPerQuery recurrence steps over all its files.
+// takes at most ICalendarFile::stepsPerQuery recurrence steps over all its files.
 class ICalSources {
 public:
     // Files above this size are not read.
     static constexpr qint64 maxFileBytes = 32 * 1024 * 1024;
-    // After the parser could not be had, it is asked for again by the first query this much later
-    // (by the times queries ask about), not by every query: each failure is logged.
-    static constexpr std::time_t parserRetrySeconds = 10 * 60;
 
-    // floatingZone: the user's time zone (IANA id), for times written without one. parser: where
-    // the files' parser comes from; none: the module "calendar" of the program's module folder.
-    explicit ICalSources(std::string floatingZone, CalendarModule::Loader parser = {});
+    // floatingZone: the user's time zone (IANA id), for times written without one.
+    explicit ICalSources(std::string floatingZone);
     ~ICalSources();
 
-    // The occurrences overlapping [from, to] (Unix seconds) in the chosen files and folders; none
-    // while the parser cannot be had, as if no file could be read.
+    // The occurrences overlapping [from, to] (Unix seconds) in the chosen files and folders.
     std::vector<CalendarEvent> events(const QStringList &sources, std::time_t from, std::time_t to);
     // Recurrence steps the last query took.
     long lastSteps() const { return lastSteps_; }
@@ -38,7 +32,6 @@ public:
     void forget();
 
 private:
-    const CalendarModule *parser(std::time_t now);
     void rescan(const QStringList &sources);
     void visitFile(const std::string &path);
     void visitFolder(const std::string &path, int depth);
@@ -47,19 +40,15 @@ private:
         qint64 modifiedNs = 0;
         qint64 size = 0;
         quint64 inode = 0;
-        std::unique_ptr<CalendarFile> file; // none for a file that could not be read
+        std::unique_ptr<ICalendarFile> file; // none for a file that could not be read
         unsigned seen = 0;
     };
 
     std::string floatingZone_;
-    CalendarModule::Loader load_;
-    const CalendarModule *parser_ = nullptr;
-    // When the parser was last asked for in vain.
-    std::optional<std::time_t> parserFailedAt_;
     std::unordered_map<std::string, CachedFile> files_;
     unsigned pass_ = 0;
     // The parsed files of the last walk, in walk order; walked again only after a change.
-    std::vector<CalendarFile *> current_;
+    std::vector<ICalendarFile *> current_;
     QStringList walkedSources_;
     bool walked_ = false;
     ChangeWatcher watcher_;

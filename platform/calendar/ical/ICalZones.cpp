@@ -5,7 +5,9 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <vector>
 
 namespace vorelo {
@@ -15,14 +17,57 @@ namespace {
 // Longer than any IANA id or Windows zone name.
 constexpr size_t kLongestName = 64;
 
-// The rules real zones change by: once or twice a year, on a day of one month. libical expands a
-// zone's rules from their start to the year asked for without a limit, so a rule that yields every
-// second, or never, would keep it busy for hours.
-bool isZoneRule(const icalrecurrencetype &r)
+// The rules real zones change by: one change a year, on a day of one month (a weekday counted in
+// it, a fixed day, or the first given weekday in a run of seven days) that some year has. libical
+// expands a zone's rules from their start to the year asked for, keeping every change while the
+// file is read, and looks for the first change of a rule until the year 20000: a rule that changes
+// every week, starts in the year 1 or names the 30th of February would cost it seconds and hundreds
+// of megabytes.
+bool isZoneRule(const icalrecurrencetype &r, const icaltimetype &start)
 {
-    return r.freq == ICAL_YEARLY_RECURRENCE && byCount(r.by_second) == 0 && byCount(r.by_minute) == 0 &&
-           byCount(r.by_hour) == 0 && byCount(r.by_year_day) == 0 && byCount(r.by_week_no) == 0 &&
-           byCount(r.by_month) <= 1 && byCount(r.by_day) <= 1 && byCount(r.by_month_day) <= 7;
+    if (r.freq != ICAL_YEARLY_RECURRENCE || r.rscale || r.skip != ICAL_SKIP_OMIT || byCount(r.by_second) ||
+        byCount(r.by_minute) || byCount(r.by_hour) || byCount(r.by_year_day) || byCount(r.by_week_no) ||
+        byCount(r.by_month) > 1 || icaltime_is_null_time(start))
+        return false;
+    const int month = byCount(r.by_month) ? r.by_month[0] : start.month;
+    if (month < 1 || month > 12)
+        return false;
+    const int longest = icaltime_days_in_month(month, 2000); // a leap year
+    const size_t days = byCount(r.by_day);
+    const size_t monthDays = byCount(r.by_month_day);
+    const size_t positions = byCount(r.by_set_pos);
+    if (days == 0) { // a fixed day, the start's when none is named
+        const int day = monthDays ? r.by_month_day[0] : start.day;
+        return monthDays <= 1 && positions == 0 && day != 0 && std::abs(day) <= longest;
+    }
+    if (days > 1 || byCount(r.by_month) == 0)
+        return false;
+    if (const int position = icalrecurrencetype_day_position(r.by_day[0]))
+        return monthDays == 0 && positions == 0 && std::abs(position) <= 5; // "the last Sunday"
+    if (positions)
+        return positions == 1 && monthDays == 0 && r.by_set_pos[0] != 0 && std::abs(r.by_set_pos[0]) <= 5;
+    if (monthDays == 0 || monthDays > 7)
+        return false; // every Sunday of the month
+    const auto [lowest, highest] = std::minmax_element(r.by_month_day, r.by_month_day + monthDays);
+    return *lowest > 0 && *lowest <= longest && *highest - *lowest < 7;
+}
+
+// Changes before this year are not expanded: zones written by Outlook start in 1601, some in the
+// year 1, and no event of a calendar read here is that old.
+constexpr int kEarliestZoneYear = 1900;
+
+// Moves an observance that starts earlier to the same day and time in kEarliestZoneYear.
+void clampStart(icalcomponent *observance)
+{
+    icalproperty *start = icalcomponent_get_first_property(observance, ICAL_DTSTART_PROPERTY);
+    if (!start)
+        return;
+    icaltimetype t = icalproperty_get_dtstart(start);
+    if (icaltime_is_null_time(t) || t.year >= kEarliestZoneYear)
+        return;
+    t.year = kEarliestZoneYear;
+    t.day = std::min(t.day, icaltime_days_in_month(t.month, t.year));
+    icalproperty_set_dtstart(start, t);
 }
 
 // An IANA id as the system's zone files name it. libical opens the file a name gives, so anything
@@ -104,11 +149,15 @@ void ICalZones::tame(icalcomponent *calendar)
     for (icalcomponent *zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); zone;
          zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
         for (icalcomponent *part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); part;
-             part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT))
+             part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+            clampStart(part);
+            icalproperty *start = icalcomponent_get_first_property(part, ICAL_DTSTART_PROPERTY);
+            const icaltimetype from = start ? icalproperty_get_dtstart(start) : icaltime_null_time();
             for (icalproperty *rule = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); rule;
                  rule = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY))
-                if (!isZoneRule(icalproperty_get_rrule(rule)))
+                if (!isZoneRule(icalproperty_get_rrule(rule), from))
                     wild.emplace_back(part, rule);
+        }
     // Without its rule an observance is the one change at its start.
     for (const auto &[part, rule] : wild) {
         icalcomponent_remove_property(part, rule);

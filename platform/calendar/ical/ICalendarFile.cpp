@@ -1,6 +1,7 @@
 #include "platform/calendar/ical/ICalendarFile.hpp"
 
 #include "platform/calendar/ical/ICalZones.hpp"
+#include "platform/calendar/ical/RecurrenceDays.hpp"
 #include "platform/calendar/ical/RecurrenceParts.hpp"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ std::optional<std::time_t> lengthOf(const icaldurationtype &d)
     return std::time_t(seconds);
 }
 
-// An end before the start is read as the time between the two, as other readers do.
+// An end before the start is read as the time between the two, the end first, as other readers do.
 std::optional<std::time_t> lengthBetween(std::time_t start, std::time_t end)
 {
     const std::time_t length = end >= start ? end - start : start - end;
@@ -79,6 +80,9 @@ std::time_t subDailyStep(const icalrecurrencetype &r)
 // How an occurrence looks.
 struct Look {
     std::time_t length = 0;
+    // How much earlier than its start an occurrence begins: all of its length when its end was
+    // written before its start.
+    std::time_t lead = 0;
     bool allDay = false;
     // Marked free (it does not block the user's time).
     bool free = false;
@@ -97,20 +101,30 @@ struct Change {
 struct Dated {
     std::time_t start = 0;
     std::optional<std::time_t> length;
+    std::time_t lead = 0; // as Look's, for a period that ends before it starts
 };
 
 struct RuleCursor {
     icalrecurrencetype rule;
+    // The days of a rule that names days, months or positions: libical is asked for its next
+    // occurrence only when one comes within the rule's horizon.
+    std::optional<RecurrenceDays> days;
     icalrecur_iterator *it = nullptr;
+    bool started = false;
     std::deque<std::time_t> ahead; // occurrences after `floor`, in order
     std::time_t floor = std::numeric_limits<std::time_t>::min();
     std::time_t last = 0; // the latest occurrence stepped over, or where the rule jumped to
+    // Where libical's next search starts: a wall-clock day and the second of it from which on an
+    // occurrence counts.
+    std::int64_t searchDay = 0;
+    int searchSecond = 0;
     bool done = false;
 
-    explicit RuleCursor(icalrecurrencetype r) : rule(r) {}
+    RuleCursor(icalrecurrencetype r, std::optional<RecurrenceDays> d) : rule(r), days(std::move(d)) {}
     RuleCursor(const RuleCursor &) = delete;
     RuleCursor(RuleCursor &&o) noexcept
-        : rule(o.rule), it(o.it), ahead(std::move(o.ahead)), floor(o.floor), last(o.last), done(o.done)
+        : rule(o.rule), days(std::move(o.days)), it(o.it), started(o.started), ahead(std::move(o.ahead)), floor(o.floor),
+          last(o.last), searchDay(o.searchDay), searchSecond(o.searchSecond), done(o.done)
     {
         o.it = nullptr;
     }
@@ -119,12 +133,42 @@ struct RuleCursor {
         if (it)
             icalrecur_iterator_free(it);
     }
+    // Back to the rule's start; libical is asked nothing until the first step.
+    void restart(icaltimetype dtstart)
+    {
+        if (it)
+            icalrecur_iterator_free(it);
+        it = nullptr;
+        started = true;
+        ahead.clear();
+        done = false;
+        searchFrom(dtstart, 0);
+    }
     void startAt(icaltimetype dtstart)
     {
         if (it)
             icalrecur_iterator_free(it);
         it = icalrecur_iterator_new(rule, dtstart);
         done = it == nullptr;
+    }
+    // The next search starts at t, `after` seconds past it.
+    void searchFrom(const icaltimetype &t, int after)
+    {
+        searchDay = RecurrenceDays::dayOf(t);
+        searchSecond = t.is_date ? 0 : t.hour * 3600 + t.minute * 60 + t.second + after;
+    }
+    // The periods libical's next search steps through; none when the rule has no occurrence
+    // within its horizon, so that it stops.
+    std::optional<long> searchCost() const
+    {
+        if (!days)
+            return 1;
+        auto next = days->firstFrom(searchDay);
+        if (next && *next == searchDay && searchSecond > days->latestSecondOfDay())
+            next = days->firstFrom(searchDay + 1);
+        if (!next)
+            return std::nullopt;
+        return days->periodsBetween(searchDay, *next);
     }
 };
 
@@ -134,13 +178,15 @@ struct Event {
     std::time_t start = 0;
     Look look;
     std::vector<RuleCursor> rules;
-    std::vector<Dated> dates;
+    std::vector<Dated> dates;      // by start, each start once
     std::set<std::time_t> skipped; // EXDATEs and occurrences replaced by a changed copy
     std::vector<Change> changes;   // by `first`
     // How long before a query an occurrence of its rules may start and still overlap it, and how
     // long after (when a change moved the series earlier).
     std::time_t reachBefore = 0;
     std::time_t reachAfter = 0;
+    // The same for its dates, which can have lengths of their own.
+    std::time_t datesReachBefore = 0;
 
     const Change *changeAt(std::time_t original) const
     {
@@ -256,9 +302,12 @@ struct ICalendarFile::Impl {
         const icaltimetype end = dtend ? zoned(calendar, dtend, icalproperty_get_dtend(dtend)) : icaltime_null_time();
         icalproperty *duration = icalcomponent_get_first_property(vevent, ICAL_DURATION_PROPERTY);
         std::optional<std::time_t> length = e.look.allDay ? kDay : 0;
-        if (!icaltime_is_null_time(end))
-            length = lengthBetween(e.start, toUnix(end, e.zone));
-        else if (duration)
+        if (!icaltime_is_null_time(end)) {
+            const std::time_t endsAt = toUnix(end, e.zone);
+            length = lengthBetween(e.start, endsAt);
+            if (length && endsAt < e.start)
+                e.look.lead = *length;
+        } else if (duration)
             length = lengthOf(icalproperty_get_duration(duration));
         if (!length)
             return std::nullopt;
@@ -282,27 +331,32 @@ struct ICalendarFile::Impl {
             // programs write no such rules.
             if (subDailyStep(rule) && hasByParts(rule))
                 return false;
-            e.rules.emplace_back(rule);
+            // Above a day the same search runs a period at a time; it is bounded by looking for the
+            // days first, which needs parts read as libical reads them.
+            std::optional<RecurrenceDays> days;
+            if (RecurrenceDays::needed(rule) && !(days = RecurrenceDays::of(rule, e.dtstart)))
+                return false;
+            e.rules.emplace_back(rule, std::move(days));
         }
         // Without a rule DTSTART is the first occurrence (a rule yields it by itself).
         if (e.rules.empty())
-            e.dates.push_back({e.start, std::nullopt});
+            e.dates.push_back({e.start, std::nullopt, 0});
         for (icalproperty *p = icalcomponent_get_first_property(vevent, ICAL_RDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(vevent, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
             if (!icaltime_is_null_time(rdate.time)) {
-                e.dates.push_back({toUnix(zoned(calendar, p, rdate.time), e.zone), std::nullopt});
+                e.dates.push_back({toUnix(zoned(calendar, p, rdate.time), e.zone), std::nullopt, 0});
                 continue;
             }
             if (icaltime_is_null_time(rdate.period.start))
                 continue;
             // A period gives the occurrence's own length; an absurd one is left out.
             const std::time_t start = toUnix(zoned(calendar, p, rdate.period.start), e.zone);
-            const auto length = icaltime_is_null_time(rdate.period.end)
-                                    ? lengthOf(rdate.period.duration)
-                                    : lengthBetween(start, toUnix(zoned(calendar, p, rdate.period.end), e.zone));
+            const bool ended = !icaltime_is_null_time(rdate.period.end);
+            const std::time_t end = ended ? toUnix(zoned(calendar, p, rdate.period.end), e.zone) : start;
+            const auto length = ended ? lengthBetween(start, end) : lengthOf(rdate.period.duration);
             if (length)
-                e.dates.push_back({start, length});
+                e.dates.push_back({start, length, end < start ? *length : 0});
         }
         for (icalproperty *p = icalcomponent_get_first_property(vevent, ICAL_EXDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(vevent, ICAL_EXDATE_PROPERTY))
@@ -329,41 +383,55 @@ struct ICalendarFile::Impl {
             if (!c.recurrenceId)
                 continue;
             auto e = read(c.calendar, c.vevent);
-            if (!e)
-                continue;
             const char *uid = icalcomponent_get_uid(c.vevent);
-            if (const auto m = masters.find(uid ? uid : ""); m != masters.end()) {
+            const icaltimetype id = icalproperty_get_recurrenceid(c.recurrenceId);
+            const auto m = masters.find(uid ? uid : "");
+            if (m != masters.end() && !icaltime_is_null_time(id) && icaltime_is_valid_time(id)) {
                 Event &master = events[m->second];
-                const icaltimetype id = zoned(c.calendar, c.recurrenceId, icalproperty_get_recurrenceid(c.recurrenceId));
-                const std::time_t replaced = toUnix(id, master.zone);
+                const std::time_t replaced = toUnix(zoned(c.calendar, c.recurrenceId, id), master.zone);
+                // The occurrence it names is gone even when the change cannot be read (a cancellation
+                // without a start, a move to an absurd length): it must not hold reminders.
                 master.skipped.insert(replaced);
                 const icalparameter *range = icalproperty_get_first_parameter(c.recurrenceId, ICAL_RANGE_PARAMETER);
-                const std::time_t shift = wallOf(e->start, master.zone) - wallOf(replaced, master.zone);
-                if (range && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE && shift >= -kLongestMove &&
+                const std::time_t shift = e ? wallOf(e->start, master.zone) - wallOf(replaced, master.zone) : 0;
+                if (e && range && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE && shift >= -kLongestMove &&
                     shift <= kLongestMove)
                     master.changes.push_back({replaced, shift, e->look});
             }
-            if (!e->look.cancelled) {
-                e->dates.push_back({e->start, std::nullopt});
+            if (e && !e->look.cancelled) {
+                e->dates.push_back({e->start, std::nullopt, 0});
                 events.push_back(std::move(*e));
             }
         }
         for (Event &e : events) {
             std::sort(e.changes.begin(), e.changes.end(), [](const Change &a, const Change &b) { return a.first < b.first; });
             e.reachBefore = e.look.length;
+            e.reachAfter = e.look.lead;
             // A day more for the difference between wall-clock and real seconds.
             for (const Change &c : e.changes) {
                 e.reachBefore = std::max(e.reachBefore, c.shift + c.look.length + kDay);
-                e.reachAfter = std::max(e.reachAfter, kDay - c.shift);
+                e.reachAfter = std::max(e.reachAfter, kDay - c.shift + c.look.lead);
+            }
+            // A start given twice counts once, with the length it was first given.
+            const auto byStart = [](const Dated &a, const Dated &b) { return a.start < b.start; };
+            std::stable_sort(e.dates.begin(), e.dates.end(), byStart);
+            e.dates.erase(std::unique(e.dates.begin(), e.dates.end(),
+                                      [](const Dated &a, const Dated &b) { return a.start == b.start; }),
+                          e.dates.end());
+            e.datesReachBefore = e.reachBefore;
+            for (const Dated &d : e.dates) {
+                e.datesReachBefore = std::max(e.datesReachBefore, d.length.value_or(0));
+                e.reachAfter = std::max(e.reachAfter, d.lead);
             }
         }
     }
 
-    // A rule far behind the query starts again just before it, as on the first query.
-    static void jump(const Event &e, RuleCursor &c, std::time_t lower)
+    // A rule far behind the query starts again just before it, as on the first query. False when
+    // the budget cannot pay for it yet.
+    static bool jump(const Event &e, RuleCursor &c, std::time_t lower, long &spent, long allowed)
     {
         if (c.done || c.rule.count != 0)
-            return; // a counted rule counts from its start
+            return true; // a counted rule counts from its start
         const std::time_t from = lower - kJumpMargin;
         if (const std::time_t step = subDailyStep(c.rule)) {
             // libical's set_start leaves the grid of a rule's INTERVAL below a day: start a new
@@ -371,44 +439,69 @@ struct ICalendarFile::Impl {
             const std::time_t origin = icaltime_as_timet(e.dtstart);
             const std::time_t target = wallOf(from, e.zone);
             if (e.dtstart.is_date || target <= origin)
-                return;
+                return true;
             icaltimetype anchor = icaltime_from_timet_with_zone(origin + (target - origin) / step * step, 0, nullptr);
             anchor.zone = e.dtstart.zone;
             c.startAt(anchor);
         } else {
-            c.done = icalrecur_iterator_set_start(c.it, icaltime_from_timet_with_zone(from, 0, const_cast<icaltimezone *>(e.zone))) == 0;
+            const icaltimetype start = icaltime_from_timet_with_zone(from, 0, const_cast<icaltimezone *>(e.zone));
+            c.searchFrom(start, 0);
+            if (!pay(c, spent, allowed))
+                return c.done;
+            c.done = icalrecur_iterator_set_start(c.it, start) == 0;
         }
         c.last = from;
+        return true;
+    }
+
+    // Takes what libical's next search costs from what the rule may still spend; false when it
+    // cannot, and for a rule that stops.
+    static bool pay(RuleCursor &c, long &spent, long allowed)
+    {
+        const auto cost = c.searchCost();
+        if (!cost)
+            c.done = true;
+        if (!cost || spent + *cost > allowed)
+            return false;
+        spent += *cost;
+        return true;
     }
 
     void stepRule(Event &e, RuleCursor &c, std::time_t lower, std::time_t upper, StepBudget &budget)
     {
-        if (!c.it || lower < c.floor) {
-            c.ahead.clear();
-            c.startAt(e.dtstart);
+        if (!c.started || lower < c.floor) {
+            c.restart(e.dtstart);
             c.last = e.start;
         }
         c.floor = lower;
         while (!c.ahead.empty() && c.ahead.front() <= lower)
             c.ahead.pop_front();
-        if (c.ahead.empty() && lower - c.last > kJumpDistance)
-            jump(e, c, lower);
         const long allowed = std::min(budget.left, budget.perRule);
-        long steps = 0;
-        for (; !c.done && (c.ahead.empty() || c.ahead.back() < upper) && steps < allowed; ++steps) {
+        long spent = 0;
+        if (!c.it && !c.done && pay(c, spent, allowed))
+            c.startAt(e.dtstart);
+        if (c.it && c.ahead.empty() && lower - c.last > kJumpDistance && !jump(e, c, lower, spent, allowed))
+            return account(budget, spent);
+        while (c.it && !c.done && (c.ahead.empty() || c.ahead.back() < upper) && pay(c, spent, allowed)) {
             icaltimetype t = icalrecur_iterator_next(c.it);
             if (icaltime_is_null_time(t)) {
                 c.done = true;
                 break;
             }
+            c.searchFrom(t, 1);
             if (!t.zone && !t.is_date)
                 t.zone = e.dtstart.zone;
             c.last = toUnix(t, e.zone);
             if (c.last > lower)
                 c.ahead.push_back(c.last);
         }
-        budget.left -= steps;
-        budget.taken += steps;
+        account(budget, spent);
+    }
+
+    static void account(StepBudget &budget, long spent)
+    {
+        budget.left -= spent;
+        budget.taken += spent;
     }
 
     void advance(std::time_t from, std::time_t to, StepBudget &budget)
@@ -429,31 +522,42 @@ struct ICalendarFile::Impl {
 
     static void collect(const Event &e, std::time_t from, std::time_t to, std::vector<CalendarEvent> &out)
     {
-        // Original starts, each once, with the length a period gave.
-        std::map<std::time_t, std::optional<std::time_t>> starts;
-        for (const Dated &d : e.dates)
-            starts.try_emplace(d.start, d.length);
+        // Original starts near the query, each once, with the length a period gave; a date before
+        // a rule's occurrence at the same start.
         const std::time_t lower = from - e.reachBefore;
         const std::time_t upper = to + e.reachAfter;
+        std::vector<Dated> starts;
+        for (auto d = std::lower_bound(e.dates.begin(), e.dates.end(), Dated{from - e.datesReachBefore, std::nullopt, 0},
+                                       [](const Dated &a, const Dated &b) { return a.start < b.start; });
+             d != e.dates.end() && d->start <= upper; ++d)
+            starts.push_back(*d);
         for (const auto &rule : e.rules)
             for (const std::time_t s : rule.ahead) {
                 if (s > upper)
                     break;
                 if (s > lower)
-                    starts.try_emplace(s, std::nullopt);
+                    starts.push_back({s, std::nullopt, 0});
             }
-        for (const auto &[original, ownLength] : starts) {
+        if (starts.empty())
+            return;
+        std::stable_sort(starts.begin(), starts.end(), [](const Dated &a, const Dated &b) { return a.start < b.start; });
+        starts.erase(std::unique(starts.begin(), starts.end(), [](const Dated &a, const Dated &b) { return a.start == b.start; }),
+                     starts.end());
+        for (const auto &[original, ownLength, ownLead] : starts) {
             if (e.skipped.count(original))
                 continue;
             Look look = e.look;
             std::time_t start = original;
-            if (ownLength)
+            if (ownLength) {
                 look.length = *ownLength;
+                look.lead = ownLead;
+            }
             if (const Change *change = e.changeAt(original)) {
                 look = change->look;
                 if (change->shift != 0)
                     start = fromWall(wallOf(original, e.zone) + change->shift, e.zone);
             }
+            start -= look.lead;
             // An occurrence overlaps [from, to] when it starts by `to` and ends after `from`.
             if (look.cancelled || start > to || start + look.length <= from)
                 continue;
@@ -534,24 +638,6 @@ long ICalendarFile::appendEvents(std::time_t from, std::time_t to, std::vector<C
     advance(from, to, budget);
     collect(from, to, out);
     return budget.taken;
-}
-
-namespace {
-
-class LibicalParser final : public CalendarModule {
-public:
-    std::unique_ptr<CalendarFile> parse(std::string_view text, const std::string &floatingZone) const override
-    {
-        return std::make_unique<ICalendarFile>(text, floatingZone);
-    }
-};
-
-} // namespace
-
-const CalendarModule &CalendarModule::linked()
-{
-    static const LibicalParser parser;
-    return parser;
 }
 
 } // namespace vorelo

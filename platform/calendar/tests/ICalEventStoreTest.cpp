@@ -1,5 +1,4 @@
 #include "platform/calendar/ical/ICalEventStore.hpp"
-#include "platform/calendar/test/LinkedCalendarParser.hpp"
 #include "platform/defaults/test/MemoryDefaults.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -53,7 +52,7 @@ protected:
                              ++asked;
                              done(answer);
                          },
-                         "UTC", linkedCalendarParser};
+                         "UTC"};
 };
 
 } // namespace
@@ -81,7 +80,7 @@ TEST_F(ICalEventStoreTest, AccessFollowsTheUsersChoice)
     EXPECT_EQ(stored[0].toString().toStdString(), folder.string());
 
     // A new store (the next start) reads the same choice.
-    ICalEventStore again(defaults, {}, "UTC", linkedCalendarParser);
+    ICalEventStore again(defaults, {}, "UTC");
     EXPECT_TRUE(again.hasFullAccess());
     (void)again.events(kEightThirty, kEightThirty);
     ASSERT_TRUE(again.waitUntilPrepared(std::chrono::seconds(30)));
@@ -130,7 +129,7 @@ TEST_F(ICalEventStoreTest, TheChooserAnsweringAfterTheStoreIsGoneIsARefusal)
     std::function<void(QStringList)> pending;
     std::optional<bool> granted;
     {
-        ICalEventStore shortLived(defaults, [&](auto done) { pending = std::move(done); }, "UTC", linkedCalendarParser);
+        ICalEventStore shortLived(defaults, [&](auto done) { pending = std::move(done); }, "UTC");
         shortLived.requestFullAccess([&](bool g) { granted = g; });
     }
     ASSERT_TRUE(pending);

@@ -1,10 +1,7 @@
 #include "platform/calendar/ical/ICalSources.hpp"
 #include "platform/calendar/ical/ICalendarFile.hpp"
-#include "platform/calendar/test/LinkedCalendarParser.hpp"
 #include "tests/support/TempHome.hpp"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -45,7 +42,7 @@ protected:
 
     TempHome home;
     QStringList chosen;
-    ICalSources calendars{"UTC", linkedCalendarParser};
+    ICalSources calendars{"UTC"};
 };
 
 } // namespace
@@ -142,50 +139,4 @@ TEST_F(ICalSourcesTest, APathologicalCalendarCostsOneBudgetPerQuery)
         weeklyFound = events.size() == 2;
     }
     EXPECT_TRUE(weeklyFound) << "the weekly meeting's rule gets its share of every budget";
-}
-
-namespace {
-
-QStringList *moduleWarnings = nullptr;
-
-void captureModuleWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (moduleWarnings && type == QtWarningMsg && qstrcmp(context.category, "vorelo.modules") == 0)
-        moduleWarnings->append(message);
-}
-
-} // namespace
-
-// Without the module "calendar" nothing is read, as if no file could be: no event holds a reminder.
-// The loader says why once, and a query a while later tries again.
-TEST_F(ICalSourcesTest, WithoutTheModuleNothingIsReadUntilALaterQueryLoadsIt)
-{
-    QTemporaryDir modules;
-    int asked = 0;
-    ICalSources reader("UTC", [&](QString *error) {
-        ++asked;
-        return CalendarModule::load(error, modules.path());
-    });
-    writeFile(home.root() / "cal.ics", meeting("x"));
-    chosen = paths({home.root() / "cal.ics"});
-    const std::time_t first = kEightThirty - 1200; // 08:10, in the meeting
-    const auto inMeeting = [&](std::time_t t) { return reader.events(chosen, t - 60, t + 60).size(); };
-
-    QStringList warnings;
-    moduleWarnings = &warnings;
-    const auto previous = qInstallMessageHandler(captureModuleWarnings);
-    EXPECT_EQ(inMeeting(first), 0u);
-    EXPECT_EQ(inMeeting(first + ICalSources::parserRetrySeconds / 2), 0u);
-    qInstallMessageHandler(previous);
-    moduleWarnings = nullptr;
-    EXPECT_EQ(asked, 1) << "not asked again at once";
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains("calendar.so")) << warnings[0].toStdString();
-    EXPECT_TRUE(warnings[0].contains("missing")) << warnings[0].toStdString();
-
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VORELO_CALENDAR_MODULE), modules.filePath("calendar.so")));
-    EXPECT_EQ(inMeeting(first + ICalSources::parserRetrySeconds), 1u);
-    EXPECT_EQ(asked, 2);
-    EXPECT_EQ(inMeeting(first + ICalSources::parserRetrySeconds + 5), 1u);
-    EXPECT_EQ(asked, 2) << "kept once loaded";
 }

@@ -106,9 +106,12 @@ TEST(ICalendarFile, ReadsCalendarsAsCalendarProgramsWriteThem)
         {"of two revisions the higher SEQUENCE counts, then the later modification", "revisions.ics",
          "2024-04-01T00:00Z", "2024-04-08T00:00Z",
          {{"2024-04-01T13:00Z", "2024-04-01T14:00Z"}, {"2024-04-05T12:00Z", "2024-04-05T13:00Z"}}},
-        {"DTEND wins over DURATION; an end before the start", "dtend-and-duration.ics", "2024-04-04T00:00Z",
-         "2024-04-05T00:00Z",
-         {{"2024-04-04T09:00Z", "2024-04-04T10:30Z"}, {"2024-04-04T14:00Z", "2024-04-04T15:00Z"}}},
+        {"DTEND wins over DURATION; an end written before the start ends where the start is", "dtend-and-duration.ics",
+         "2024-04-04T00:00Z", "2024-04-05T00:00Z",
+         {{"2024-04-04T09:00Z", "2024-04-04T10:30Z"}, {"2024-04-04T13:00Z", "2024-04-04T14:00Z"}}},
+        {"occurrences named by changes that cannot be read (cancelled without a start, moved to six weeks) are gone",
+         "unreadable-changes.ics", "2024-04-01T00:00Z", "2024-04-25T00:00Z",
+         {{"2024-04-03T13:00Z", "2024-04-03T14:00Z"}, {"2024-04-24T13:00Z", "2024-04-24T14:00Z"}}},
         {"absurd, negative and year-long lengths are refused", "absurd-duration.ics", "2024-04-04T00:00Z",
          "2024-04-05T00:00Z", {{"2024-04-04T11:00Z", "2024-04-04T11:45Z"}}},
         {"nothing is held for good", "absurd-duration.ics", "2030-01-01T00:00Z", "2030-01-02T00:00Z", {}},
@@ -214,31 +217,63 @@ TEST(ICalendarFile, HostileZonesAndRulesAreCutShort)
     vorelo::testing::TempHome home;
     const std::string pipe = (home.root() / "zone-pipe").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const auto event = [](const std::string &lines) {
-        return "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VTIMEZONE\nTZID:Restless\nBEGIN:STANDARD\n"
-               "DTSTART:19700101T000000\nRRULE:FREQ=SECONDLY\nTZOFFSETFROM:+0200\nTZOFFSETTO:+0200\nEND:STANDARD\n"
-               "END:VTIMEZONE\nBEGIN:VEVENT\nUID:x\n" +
-               lines + "END:VEVENT\nEND:VCALENDAR\n";
+    // A calendar of zones (their observances' lines) and one event (its lines).
+    const auto calendar = [](const std::vector<std::string> &zones, const std::string &lines) {
+        std::string text = "BEGIN:VCALENDAR\nVERSION:2.0\n";
+        for (size_t i = 0; i < zones.size(); ++i)
+            text += "BEGIN:VTIMEZONE\nTZID:Zone" + std::to_string(i) + "\n" + zones[i] + "END:VTIMEZONE\n";
+        return text + "BEGIN:VEVENT\nUID:x\n" + lines + "END:VEVENT\nEND:VCALENDAR\n";
     };
+    const auto observance = [](const char *kind, const char *start, const char *rule, const char *from, const char *to) {
+        return std::string("BEGIN:") + kind + "\nDTSTART:" + start + "\nRRULE:" + rule + "\nTZOFFSETFROM:" + from +
+               "\nTZOFFSETTO:" + to + "\nEND:" + kind + "\n";
+    };
+    const std::string restless = observance("STANDARD", "19700101T000000", "FREQ=SECONDLY", "+0200", "+0200");
+    const auto event = [&](const std::string &lines) { return calendar({restless}, lines); };
+    const std::string sundays = observance("STANDARD", "00010101T000000", "FREQ=YEARLY;BYDAY=SU", "+0100", "+0000");
+    const std::string outlook = observance("STANDARD", "16010101T030000", "FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10", "+0200", "+0100") +
+                                observance("DAYLIGHT", "16010101T020000", "FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3", "+0100", "+0200");
+    const std::string meetingInZone1 = "DTSTART;TZID=Zone1:20240404T120000\nDURATION:PT1H\n";
     struct Case {
         const char *what;
         std::string text;
         Occurrences expected;
+        const char *from = "2024-04-04T00:00Z";
+        const char *to = "2024-04-05T00:00Z";
     };
     const std::vector<Case> cases = {
         {"a zone name that leads out of the zone files, to a pipe, is read in the user's zone",
          event("DTSTART;TZID=../../../../../../../../.." + pipe + ":20240404T100000\nDURATION:PT1H\n"),
          {{"2024-04-04T08:00Z", "2024-04-04T09:00Z"}}},
         {"a zone whose rule changes every second keeps the offset it starts with",
-         event("DTSTART;TZID=Restless:20240404T120000\nDURATION:PT1H\n"), {{"2024-04-04T10:00Z", "2024-04-04T11:00Z"}}},
+         event("DTSTART;TZID=Zone0:20240404T120000\nDURATION:PT1H\n"), {{"2024-04-04T10:00Z", "2024-04-04T11:00Z"}}},
+        {"zones that change every Sunday since the year 1 keep the offset they start with",
+         calendar({sundays, sundays}, meetingInZone1), {{"2024-04-04T12:00Z", "2024-04-04T13:00Z"}}},
+        {"a zone rule on the 30th of February is no rule",
+         calendar({sundays, observance("STANDARD", "19700101T000000", "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30", "+0100", "+0300")},
+                  meetingInZone1),
+         {{"2024-04-04T09:00Z", "2024-04-04T10:00Z"}}},
+        {"a zone written from 1601, as Outlook does, still changes on the last Sundays of March and October",
+         calendar({sundays, outlook}, meetingInZone1), {{"2024-04-04T10:00Z", "2024-04-04T11:00Z"}}},
         {"a rule that would look second by second for February 30",
          event("DTSTART:20240404T080000Z\nDURATION:PT1H\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30\n"), {}},
         {"a rule whose hours never come",
          event("DTSTART:20240404T080000Z\nDURATION:PT1H\nRRULE:FREQ=HOURLY;INTERVAL=2;BYHOUR=1\n"), {}},
+        {"a rule that would look day by day for February 30",
+         event("DTSTART:20240404T080000Z\nDURATION:PT1H\nRRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30;COUNT=5\n"), {}},
+        {"a rule that would look month by month for a sixth Monday",
+         event("DTSTART:20240401T080000Z\nDURATION:PT1H\nRRULE:FREQ=MONTHLY;BYDAY=MO;BYSETPOS=6\n"), {},
+         "2024-04-01T00:00Z"},
+        {"a daily rule whose next day is more than a year away stops",
+         event("DTSTART:20240229T080000Z\nDURATION:PT1H\nRRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=29;COUNT=3\n"), {},
+         "2028-02-29T00:00Z", "2028-03-01T00:00Z"},
+        {"a yearly rule on a leap day comes round",
+         event("DTSTART:20240229T080000Z\nDURATION:PT1H\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29\n"),
+         {{"2028-02-29T08:00Z", "2028-02-29T09:00Z"}}, "2028-02-29T00:00Z", "2028-03-01T00:00Z"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ICalendarFile file(c.text, "Europe/Madrid");
-        EXPECT_EQ(occurrences(file, "2024-04-04T00:00Z", "2024-04-05T00:00Z"), c.expected);
+        EXPECT_EQ(occurrences(file, c.from, c.to), c.expected);
     }
 }

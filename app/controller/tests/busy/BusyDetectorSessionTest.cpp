@@ -2,7 +2,6 @@
 // under Xvfb, and iCalendar files chosen through the access request.
 #include "app/controller/BusyDetector.hpp"
 #include "platform/calendar/ical/ICalEventStore.hpp"
-#include "platform/calendar/test/LinkedCalendarParser.hpp"
 #include "platform/camera/v4l/V4lCameraProbe.hpp"
 #include "platform/defaults/test/MemoryDefaults.hpp"
 #include "platform/microphone/alsa/AlsaMicrophoneProbe.hpp"
@@ -117,7 +116,7 @@ TEST(BusyDetectorSession, CalendarFilesChosenThroughTheAccessRequest)
     BusyDetector::Probes p;
     p.events = std::make_unique<ICalEventStore>(
         defaults, [&](auto done) { done(QStringList{QString::fromStdString((home.root() / "calendars").string())}); },
-        "Europe/Madrid", linkedCalendarParser);
+        "Europe/Madrid");
     auto *store = static_cast<ICalEventStore *>(p.events.get());
     BusyDetector detector(std::move(p));
     // The calendar thread prepares a time when it is first asked about; the next ask has it.
@@ -168,8 +167,7 @@ TEST(BusyDetectorSession, ACancelledMeetingIsFreeAndEveryCalendarOfAFileCounts)
     MemoryDefaults defaults;
     BusyDetector::Probes p;
     p.events = std::make_unique<ICalEventStore>(
-        defaults, [&](auto done) { done(QStringList{QString::fromStdString(file.string())}); }, "Europe/Madrid",
-        linkedCalendarParser);
+        defaults, [&](auto done) { done(QStringList{QString::fromStdString(file.string())}); }, "Europe/Madrid");
     auto *store = static_cast<ICalEventStore *>(p.events.get());
     BusyDetector detector(std::move(p));
     std::optional<bool> granted;
