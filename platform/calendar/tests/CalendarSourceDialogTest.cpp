@@ -2,7 +2,6 @@
 // it; what it chooses is what the calendar store keeps.
 #include "platform/calendar/ical/CalendarSourceDialog.hpp"
 #include "platform/calendar/ical/ICalEventStore.hpp"
-#include "platform/calendar/test/LinkedCalendarParser.hpp"
 #include "platform/defaults/test/MemoryDefaults.hpp"
 #include "tests/support/Palettes.hpp"
 #include "tests/support/Renders.hpp"
@@ -113,7 +112,7 @@ protected:
 
     TempHome home;
     MemoryDefaults defaults;
-    ICalEventStore store{defaults, chooseCalendarSources, "UTC", linkedCalendarParser};
+    ICalEventStore store{defaults, chooseCalendarSources, "UTC"};
     std::optional<bool> granted;
     QPointer<QFileDialog> dialog;
     QTreeView *view = nullptr;
