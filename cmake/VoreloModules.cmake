@@ -1,6 +1,6 @@
-# Modules: the parts of `vorelo` that link what an idle program never needs (Qt Network, OpenSSL,
-# libarchive, libical, Qt Charts), built as shared libraries of their own and loaded on first use
-# (platform/modules/ModuleLoader.hpp).
+# Modules: the parts of `vorelo` that link what an idle program never needs (libical, Qt Charts),
+# built as shared libraries of their own and loaded on first use (platform/modules/ModuleLoader.hpp).
+# The network, TLS and archive work is the fetch helper's, a program of its own (fetch/).
 #
 # vorelo_add_module(<target> NAME <name> SOURCES <entry>.cpp... LIBS <library>...)
 #   Builds <name>.so into the build's module folder and installs it into lib/vorelo/modules, where
@@ -17,11 +17,7 @@ file(RELATIVE_PATH VORELO_MODULES_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}"
 # interfaces the two share make the build's identity, so a change to any of them makes another one.
 set(module_interfaces
   platform/modules/ModuleLoader.hpp
-  bramble/HttpTransport.hpp
   app/interface/history/BarCanvas.hpp
-  updates/UpdateModule.hpp
-  updates/SignatureCheck.hpp
-  updates/ArchiveExtractor.hpp
   platform/calendar/ical/CalendarModule.hpp
   platform/calendar/EventStore.hpp
   kit/Date.hpp)
