@@ -231,11 +231,16 @@ press() { # window button: answers one of the updater's windows
 }
 vpid=${pid[vorelo]}
 fetch_helpers() { pgrep -P "$vpid" -x vorelo-fetch | wc -l; }
+rss_now() { awk '/^Rss:/ { print $2 }' "/proc/$vpid/smaps_rollup"; }
 for ((i = 0; i < 900; i++)); do grep -q updates.lastCheck "$XDG_CONFIG_HOME/vorelo/defaults.json" && break; sleep 0.1; done
+sleep 5
+after_check=$(rss_now)
 hook ShowMoreApps >/dev/null
 for ((i = 0; i < 300; i++)); do hook MoreApps | grep -q 'done' && break; sleep 0.1; done
 refreshed=$(hook MoreApps | sed -n 's/.*string "\(.*\)"/\1/p')
 hook HideMoreApps >/dev/null
+sleep 5
+after_refresh=$(rss_now)
 hook CheckForUpdates >/dev/null
 sleep 5 # the probe, and the framework's own check when the feed answers it
 hook AnswerAlert >/dev/null
@@ -243,9 +248,11 @@ press UpdateNotFoundWindow ok
 press UpdateErrorWindow ok
 sleep 10
 [ "$(fetch_helpers)" = 0 ] || echo "footprint: a fetch helper is still running" >&2
-after=$(awk '/^Rss:/ { print $2 }' "/proc/$vpid/smaps_rollup")
+after=$(rss_now)
 last=$(grep -q updates.lastCheck "$XDG_CONFIG_HOME/vorelo/defaults.json" && echo done || echo "none came")
 echo "after an automatic check ($last), the app list refreshed ($refreshed) and a check asked for:"
-awk -v a="$after" -v r="${rss[vorelo]}" 'BEGIN { printf "vorelo RSS %.1f MiB, %+.2f MiB from its idle %.1f MiB (target: within 1 MiB)\n", a / 1024, (a - r) / 1024, r / 1024 }'
+awk -v c="$after_check" -v w="$after_refresh" -v a="$after" -v r="${rss[vorelo]}" 'BEGIN {
+  printf "vorelo RSS from its idle %.1f MiB: %+.2f MiB after the automatic check, %+.2f MiB after the app list (its window opened and closed), %+.2f MiB after the check asked for\n", r / 1024, (c - r) / 1024, (w - r) / 1024, (a - r) / 1024
+  printf "vorelo RSS %.1f MiB, %+.2f MiB from its idle value (target: within 1 MiB)\n", a / 1024, (a - r) / 1024 }'
 maps=$(grep -cE 'libQt6Network|libssl|libcrypto|libarchive' "/proc/$vpid/maps" || true)
 echo "vorelo maps $maps pieces of the network, TLS and archive libraries"

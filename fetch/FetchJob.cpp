@@ -15,8 +15,8 @@ FetchJob::FetchJob(const QString &helper, JobRequest request, int silenceMs, QOb
 {
     silence_.setSingleShot(true);
     deadline_.setSingleShot(true);
-    connect(&silence_, &QTimer::timeout, this, [this, silenceMs] {
-        finish({QStringLiteral("the fetch helper said nothing for %1 ms").arg(silenceMs), false, {}, {}});
+    connect(&silence_, &QTimer::timeout, this, [this] {
+        finish({QStringLiteral("the fetch helper said nothing for %1 ms").arg(silence_.interval()), false, {}, {}});
     });
     connect(&deadline_, &QTimer::timeout, this, [this, total = request.totalTimeoutMs] {
         finish({QStringLiteral("the fetch helper's job took longer than %1 ms").arg(total), false, {}, {}});
@@ -41,7 +41,9 @@ FetchJob::FetchJob(const QString &helper, JobRequest request, int silenceMs, QOb
         return;
     process_.write(input);
     process_.closeWriteChannel();
-    silence_.start(silenceMs);
+    // A busy machine may take a while to load a program: its first word may come later.
+    silence_.start(qMax(silenceMs, firstWordMs));
+    silenceMs_ = silenceMs;
     if (request.totalTimeoutMs > 0)
         deadline_.start(request.totalTimeoutMs);
 }
@@ -62,7 +64,7 @@ void FetchJob::readOutput()
 {
     while (!done_ && process_.bytesAvailable() > 0) {
         const QByteArray chunk = process_.read(64 * 1024);
-        silence_.start();
+        silence_.start(silenceMs_);
         reader_->read(chunk, [this](qint64 value) {
             if (!done_)
                 emit progress(value);

@@ -39,6 +39,8 @@ class FetchJob : public QObject {
     Q_OBJECT
 public:
     static constexpr int defaultSilenceMs = 10000;
+    // How long a helper may take to say its first word.
+    static constexpr int firstWordMs = 30000;
 
     // Starts at once; finished() comes later, on this thread, once.
     FetchJob(const QString &helper, JobRequest request, int silenceMs = defaultSilenceMs, QObject *parent = nullptr);
@@ -73,6 +75,7 @@ private:
     QTimer silence_;
     QTimer deadline_;
     std::unique_ptr<ReplyReader> reader_;
+    int silenceMs_ = defaultSilenceMs;
     bool done_ = false;
     bool cancelled_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <cmath>
 #include <utility>
 
 namespace vorelo::fetch {
@@ -124,8 +125,9 @@ ReplyReader::State ReplyReader::line(QByteArrayView text, const std::function<vo
             state_ = State::finished;
             return state_;
         }
+        // Compared as a double first: a number beyond qint64 must not be converted to one.
         const double size = body.toDouble(-1);
-        if (!body.isDouble() || size < 0 || size != double(qint64(size)) || qint64(size) > maxBodyBytes_)
+        if (!body.isDouble() || !(size >= 0) || size > double(maxBodyBytes_) || size != std::floor(size))
             return fail(QStringLiteral("the fetch helper announced a body of %1 bytes; at most %2 were asked for")
                             .arg(body.toVariant().toString().left(32))
                             .arg(maxBodyBytes_));

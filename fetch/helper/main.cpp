@@ -38,9 +38,9 @@ int main(int argc, char **argv)
 {
     // The job is Vorelo's: when Vorelo goes, so does the helper.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    QCoreApplication app(argc, argv);
     HelperOutput out;
     out.handshake();
+    QCoreApplication app(argc, argv);
     const auto refuse = [&out](const QString &why) {
         out.result({{QStringLiteral("error"), why}});
         return 2;

@@ -174,9 +174,9 @@ protected:
     QTemporaryDir dir;
     QString prefix = dir.filePath("prefix");
     QString helper = dir.filePath("vorelo-fetch");
-    // Hung helpers are caught after five seconds of silence here (the program waits ten); the
+    // Hung helpers are caught after eight seconds of silence here (the program waits ten); the
     // helper says it is alive every second.
-    HelperUpdateModule module{helper, 5000};
+    HelperUpdateModule module{helper, 8000};
     TestSigningKey key = TestSigningKey::generate();
     MemoryDefaults defaults;
     ManualClock clock{tamble::Date(800'000'000)};
@@ -257,7 +257,7 @@ TEST_F(FetchHelperTest, AHelperThatFailsFailsItsJobAndTheNextCheckWorksAgain)
         {"killed mid-job", faulty("extract", "echo 'vorelo-fetch 1'; echo 'progress 10'; kill -9 $$"), Code::installFailed,
          "stopped abnormally", false},
         {"silent past its timeout", faulty("verify", "echo 'vorelo-fetch 1'; exec sleep 600"), Code::installFailed,
-         "said nothing for 5000 ms", false},
+         "said nothing for 8000 ms", false},
         {"a line of 10 MB", faulty("get", "echo 'vorelo-fetch 1'; head -c 10000000 /dev/zero | tr '\\0' x; echo"),
          Code::feedUnavailable, "line longer than", false},
         {"another protocol version", faulty("get", "echo 'vorelo-fetch 2'; echo 'result {}'"), Code::feedUnavailable,

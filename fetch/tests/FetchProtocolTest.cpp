@@ -69,6 +69,8 @@ TEST(FetchProtocol, AnythingElseIsRefusedWithItsReason)
         {"a result that is a list", hello + "result [1]\n", 0, "not a JSON object", false},
         {"a body larger than asked for", hello + "result {\"body\":11}\n" + QByteArray(11, 'b'), 10, "at most 10", false},
         {"a body of no size", hello + "result {\"body\":-1}\n", 10, "announced a body", false},
+        {"a body beyond any size", hello + "result {\"body\":6.5e123}\n", 10, "announced a body", false},
+        {"a body of a fraction", hello + "result {\"body\":2.5}\n", 10, "announced a body", false},
         {"a body cut short", hello + "result {\"body\":10}\nabc", 10, "after 3 of 10", false},
         {"more after the body", hello + "result {\"body\":1}\nab", 10, "more after", false},
         {"more after the result", hello + "result {}\nprogress 1\n", 10, "more after", false},
