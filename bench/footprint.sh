@@ -6,9 +6,13 @@
 # WARMUP seconds, then sampled for SAMPLE seconds. Printed for each: RSS and PSS (smaps_rollup),
 # CPU seconds per idle hour (time on CPU from schedstat, all threads), voluntary context switches
 # (wake-ups) per minute for each thread and in all, X requests per minute (in all and by request),
-# and for vorelo the bytes it wrote to disk.
-#   bench/footprint.sh [folder]   the folder holds vorelo, vorelo-widget and bare_tray (default: build
-#                                 the Release tree, install it to a temporary prefix)
+# and for vorelo the bytes it wrote to disk. Then vorelo checks for updates (on its own and when asked)
+# and refreshes its app list, each through its fetch helper, against a loopback HTTPS server
+# (openssl s_server), and its RSS is read again: the helper's memory goes with the helper.
+#   bench/footprint.sh [folder]   the folder holds vorelo, vorelo-widget and bare_tray, installed
+#                                 with their fetch helper (default: build the tree optimised as
+#                                 Release, with the test hooks that point it at the loopback server
+#                                 and press its buttons, and install it to a temporary prefix)
 # WARMUP (default 10) and SAMPLE (default 120) override the times.
 # CPU time grows with the machine's load; CALLGRIND=1 runs each program under valgrind's callgrind
 # (instrumented only while sampled) and adds the instructions it ran per idle second, a figure the
@@ -32,7 +36,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-tools=(Xvfb dbus-daemon trayer xtrace)
+tools=(Xvfb dbus-daemon trayer xtrace openssl dbus-send)
 [ "$callgrind" = 1 ] && tools+=(valgrind callgrind_control)
 for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "footprint: $tool is missing (./dev test installs it)" >&2; exit 1; }
@@ -40,8 +44,10 @@ done
 
 bins=${1:-}
 if [ -z "$bins" ]; then
-  cmake -S . -B build-footprint -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORELO_BUILD_TESTS=OFF -DVORELO_BUILD_BENCH=ON >/dev/null
-  cmake --build build-footprint --target vorelo vorelo-widget bare_tray >/dev/null
+  # Release's optimisation without its build type, which the test hooks refuse.
+  cmake -S . -B build-footprint -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O3 -DNDEBUG" -DVORELO_UPDATE_TESTING=ON \
+    -DVORELO_BUILD_TESTS=OFF -DVORELO_BUILD_BENCH=ON >/dev/null
+  cmake --build build-footprint --target vorelo vorelo-widget vorelo-fetch bare_tray >/dev/null
   cmake --install build-footprint --prefix "$work/prefix" >/dev/null
   cp build-footprint/bench/floor/bare_tray "$work/prefix/bin/"
   bins=$work/prefix/bin
@@ -91,11 +97,36 @@ trayer --edge top --align right --widthtype request --height 24 --transparent fa
 pids+=("$!")
 sleep 1
 
-# A temporary home of a user who finished the first-run setup, with the default settings.
+# A temporary home of a user who finished the first-run setup, with the default settings, who said
+# yes to automatic update checks.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
   XDG_CACHE_HOME=$work/home/.cache XDG_STATE_HOME=$work/home/.local/state
 mkdir -p "$XDG_CONFIG_HOME/vorelo" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
-printf '{\n  "onboarded": {\n    "bool": true\n  }\n}\n' >"$XDG_CONFIG_HOME/vorelo/defaults.json"
+printf '{ "onboarded": { "bool": true }, "updates.launchedBefore": { "bool": true }, "updates.automaticChecks": { "bool": true } }\n' \
+  >"$XDG_CONFIG_HOME/vorelo/defaults.json"
+
+# The loopback site vorelo checks and fetches its app list from, under an authority made for this run:
+# a feed with no newer release, and the built-in app list.
+mkdir -p "$work/site"
+(cd "$work/site" &&
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 \
+    -addext subjectAltName=IP:127.0.0.1 -addext basicConstraints=critical,CA:TRUE -keyout key.pem -out cert.pem 2>/dev/null)
+echo '{"releases": []}' >"$work/site/releases.json"
+catalogue=$(find "$bins/../share" -name more-apps.json -print -quit 2>/dev/null || true)
+[ -n "$catalogue" ] && cp "$catalogue" "$work/site/more-apps.json"
+for ((attempt = 0; attempt < 20; attempt++)); do
+  port=$((20000 + RANDOM % 30000))
+  (cd "$work/site" && exec openssl s_server -quiet -WWW -accept "127.0.0.1:$port" -cert cert.pem -key key.pem) \
+    >"$work/site.log" 2>&1 &
+  site=$!
+  sleep 0.5
+  kill -0 "$site" 2>/dev/null && break
+done
+pids+=("$site")
+# The first automatic check comes once the idle sample is over.
+export VORELO_TEST_UPDATE_FEED=https://127.0.0.1:$port/releases.json VORELO_TEST_UPDATE_CA=$work/site/cert.pem \
+  VORELO_TEST_CATALOGUE_FEED=https://127.0.0.1:$port/more-apps.json \
+  VORELO_TEST_UPDATE_DELAY_MS=$(((warmup + sample + 10) * 1000))
 
 # Each program on a display of its own, which xtrace relays to the real one and logs.
 names=(bare_tray vorelo vorelo-widget)
@@ -188,3 +219,40 @@ echo "         vorelo-widget <= 70 wake-ups/min, <= 1 CPU s/h"
 if [ "$files0" != "$files1" ]; then
   echo "files changed while idle:"; diff <(echo "$files0") <(echo "$files1") || true
 fi
+
+# A check and an app-list refresh, each job in a fetch helper of its own; then vorelo at rest again.
+hook() { # method: calls vorelo's test hook
+  dbus-send --session --print-reply --dest=app.vorelo.Vorelo /app/vorelo/Vorelo/Interface \
+    "app.vorelo.Vorelo.Testing.Interface.$1" 2>/dev/null
+}
+press() { # window button: answers one of the updater's windows
+  dbus-send --session --print-reply --dest=app.vorelo.Vorelo /app/vorelo/Vorelo/UpdateWindows \
+    app.vorelo.Vorelo.Testing.UpdateWindows.Press "string:$1" "string:$2" >/dev/null 2>&1 || true
+}
+vpid=${pid[vorelo]}
+fetch_helpers() { pgrep -P "$vpid" -x vorelo-fetch | wc -l; }
+rss_now() { awk '/^Rss:/ { print $2 }' "/proc/$vpid/smaps_rollup"; }
+for ((i = 0; i < 900; i++)); do grep -q updates.lastCheck "$XDG_CONFIG_HOME/vorelo/defaults.json" && break; sleep 0.1; done
+sleep 5
+after_check=$(rss_now)
+hook ShowMoreApps >/dev/null
+for ((i = 0; i < 300; i++)); do hook MoreApps | grep -q 'done' && break; sleep 0.1; done
+refreshed=$(hook MoreApps | sed -n 's/.*string "\(.*\)"/\1/p')
+hook HideMoreApps >/dev/null
+sleep 5
+after_refresh=$(rss_now)
+hook CheckForUpdates >/dev/null
+sleep 5 # the probe, and the framework's own check when the feed answers it
+hook AnswerAlert >/dev/null
+press UpdateNotFoundWindow ok
+press UpdateErrorWindow ok
+sleep 10
+[ "$(fetch_helpers)" = 0 ] || echo "footprint: a fetch helper is still running" >&2
+after=$(rss_now)
+last=$(grep -q updates.lastCheck "$XDG_CONFIG_HOME/vorelo/defaults.json" && echo done || echo "none came")
+echo "after an automatic check ($last), the app list refreshed ($refreshed) and a check asked for:"
+awk -v c="$after_check" -v w="$after_refresh" -v a="$after" -v r="${rss[vorelo]}" 'BEGIN {
+  printf "vorelo RSS from its idle %.1f MiB: %+.2f MiB after the automatic check, %+.2f MiB after the app list (its window opened and closed), %+.2f MiB after the check asked for\n", r / 1024, (c - r) / 1024, (w - r) / 1024, (a - r) / 1024
+  printf "vorelo RSS %.1f MiB, %+.2f MiB from its idle value (target: within 1 MiB)\n", a / 1024, (a - r) / 1024 }'
+maps=$(grep -cE 'libQt6Network|libssl|libcrypto|libarchive' "/proc/$vpid/maps" || true)
+echo "vorelo maps $maps pieces of the network, TLS and archive libraries"

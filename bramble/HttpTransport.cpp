@@ -1,7 +1,5 @@
 #include "bramble/HttpTransport.hpp"
 
-#include "platform/modules/ModuleLoader.hpp"
-
 namespace bramble {
 
 namespace {
@@ -26,18 +24,9 @@ std::optional<QByteArray> HttpResponse::header(const QByteArray &name) const
     return findHeader(headers, name);
 }
 
-const HttpClient *HttpClient::load(QString *error, const QString &folder)
+HttpTransport clientHttpTransport(std::shared_ptr<const HttpClient> client, int overallTimeoutMs, qsizetype maxBodyBytes)
 {
-    return static_cast<const HttpClient *>(vorelo::ModuleLoader::load(QStringLiteral("bramble"), error, folder));
-}
-
-HttpTransport moduleHttpTransport(int overallTimeoutMs, qsizetype maxBodyBytes, const QString &folder)
-{
-    return [overallTimeoutMs, maxBodyBytes, folder](const HttpRequest &request) -> std::optional<HttpExchange> {
-        // The loader says why in the log; here it is one more failed exchange.
-        const HttpClient *client = HttpClient::load(nullptr, folder);
-        if (!client)
-            return std::nullopt;
+    return [client = std::move(client), overallTimeoutMs, maxBodyBytes](const HttpRequest &request) {
         return client->exchange(request, overallTimeoutMs, maxBodyBytes);
     };
 }

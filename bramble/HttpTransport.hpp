@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -42,8 +43,8 @@ struct HttpExchange {
 // Called on a worker thread and blocks it until the exchange ends.
 using HttpTransport = std::function<std::optional<HttpExchange>(const HttpRequest &request)>;
 
-// The package's HTTPS client. The program keeps it (with Qt Network and what that loads) in the
-// module "bramble", loaded when a refresh first goes to the network.
+// The package's HTTPS client. The program's is the fetch helper's (HelperHttpClient.hpp), so that
+// Qt Network and what it loads stay out of the program; the helper runs qtHttpExchange.
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
@@ -53,13 +54,9 @@ public:
     // early when the application is quitting. Any thread.
     virtual std::optional<HttpExchange> exchange(const HttpRequest &request, int overallTimeoutMs,
                                                  qsizetype maxBodyBytes) const = 0;
-
-    // The module's client, from the program's module folder unless another is given; none, with the
-    // reason, when it cannot be loaded.
-    static const HttpClient *load(QString *error = nullptr, const QString &folder = {});
 };
 
-// A transport through the module's client; every exchange fails when the module cannot be loaded.
-HttpTransport moduleHttpTransport(int overallTimeoutMs, qsizetype maxBodyBytes, const QString &folder = {});
+// A transport through a client.
+HttpTransport clientHttpTransport(std::shared_ptr<const HttpClient> client, int overallTimeoutMs, qsizetype maxBodyBytes);
 
 } // namespace bramble

@@ -1,9 +1,11 @@
 #include "bramble/MoreAppsLoader.hpp"
 
 #include "bramble/BrambleResources.hpp"
+#include "bramble/HelperHttpClient.hpp"
 #include "bramble/MoreAppsValidator.hpp"
 #include "platform/bundleinfo/BundleInfo.hpp"
 #include "platform/defaults/file/AtomicFile.hpp"
+#include "fetch/FetchHelperPath.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -118,13 +120,26 @@ std::optional<QByteArray> MoreAppsLoader::bundledFeedData()
 
 HttpTransport MoreAppsLoader::defaultTransport()
 {
-    return moduleHttpTransport(resourceTimeoutMs, MoreAppsValidator::maxBodyBytes);
+    QByteArray authorities;
+#ifdef VORELO_UPDATE_TESTING
+    // Test builds: the end-to-end tests' loopback server and its certificate authority.
+    QFile authority(qEnvironmentVariable("VORELO_TEST_UPDATE_CA"));
+    if (authority.open(QIODevice::ReadOnly))
+        authorities = authority.read(1 << 20);
+#endif
+    return clientHttpTransport(std::make_shared<const HelperHttpClient>(vorelo::fetch::helperOfThisProgram(), authorities),
+                               resourceTimeoutMs, MoreAppsValidator::maxBodyBytes);
 }
 
 MoreAppsLoader MoreAppsLoader::standard()
 {
-    return {MoreAppsFeedSource::defaultFeeds(), defaultCacheDirectory(), &bundledFeedData,
-            [] { return QDateTime::currentDateTimeUtc(); }, defaultTransport()};
+    std::vector<MoreAppsFeedSource> feeds = MoreAppsFeedSource::defaultFeeds();
+#ifdef VORELO_UPDATE_TESTING
+    if (const QString test = qEnvironmentVariable("VORELO_TEST_CATALOGUE_FEED"); !test.isEmpty())
+        feeds = {{QUrl(test), 200}};
+#endif
+    return {std::move(feeds), defaultCacheDirectory(), &bundledFeedData, [] { return QDateTime::currentDateTimeUtc(); },
+            defaultTransport()};
 }
 
 QString MoreAppsLoader::bodyPath() const

@@ -61,8 +61,8 @@ struct MoreAppsLoader {
     static QString defaultCacheDirectory();
     // The built-in catalogue in the package's resource bundle.
     static std::optional<QByteArray> bundledFeedData();
-    // HTTPS through the package's client (in its module, loaded on the first exchange) with the
-    // catalogue's time-outs, no cookies and no HTTP cache.
+    // HTTPS through the package's client in the fetch helper, with the catalogue's time-outs, no
+    // cookies and no HTTP cache.
     static HttpTransport defaultTransport();
     // The standard loader: the default feeds, cache folder, built-in copy, clock and transport.
     static MoreAppsLoader standard();

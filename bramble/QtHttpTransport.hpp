@@ -5,8 +5,8 @@
 
 namespace bramble {
 
-// The client of the module "bramble": Qt Network in the calling thread, as HttpClient::exchange
-// describes, with the given TLS settings.
+// The package's HTTPS client with Qt Network in the calling thread, as HttpClient::exchange
+// describes, with the given TLS settings: what the fetch helper runs for the program.
 std::optional<HttpExchange> qtHttpExchange(const HttpRequest &request, int overallTimeoutMs, qsizetype maxBodyBytes,
                                            const QSslConfiguration &tls = QSslConfiguration::defaultConfiguration());
 

@@ -20,6 +20,9 @@ public:
     // Asks for the headers at url alone (HEAD), always from the network: the HTTP status of the
     // answer, or none when no answer came. Answered later, on the main thread.
     virtual void probe(const QUrl &url, int timeoutMs, std::function<void(std::optional<int> status)> answered) = 0;
+    // What does the updater's network work was upgraded beside this program, which must restart
+    // before a check can work.
+    virtual bool needsRestart() const = 0;
 };
 
 } // namespace vorelo

@@ -21,6 +21,7 @@ public:
     {
         updater_.probe(url, timeoutMs, std::move(answered));
     }
+    bool needsRestart() const override { return updater_.needsRestart(); }
 
 private:
     updates::SoftwareUpdater updater_;

@@ -3,6 +3,7 @@
 #include "platform/bundleinfo/BundleInfo.hpp"
 #include "platform/texts/Texts.hpp"
 #include "updatebanner/UpdateBanner.hpp"
+#include "updates/SoftwareUpdater.hpp"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,9 +69,13 @@ void Updater::finishCheck(Probe outcome)
                        {appName(), appVersion(), appName()}));
         break;
     case Probe::failed:
-        showAlert(text("Couldn’t check for updates"),
-                  text("Check your internet connection and try again. %@ also checks on its own about once a day.",
-                       {appName()}));
+        // A failure that is not the network's: the updater's helper was upgraded under it.
+        if (controller_->updater().needsRestart())
+            showAlert(text("Couldn’t check for updates"), updates::SoftwareUpdater::restartText(appName()));
+        else
+            showAlert(text("Couldn’t check for updates"),
+                      text("Check your internet connection and try again. %@ also checks on its own about once a day.",
+                           {appName()}));
         break;
     }
     emit checkFinished(outcome);

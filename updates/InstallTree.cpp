@@ -1,6 +1,6 @@
 #include "updates/InstallTree.hpp"
 
-#include "platform/modules/ModuleLoader.hpp"
+#include "fetch/FetchHelperPath.hpp"
 #include "updates/Version.hpp"
 
 #include <QDir>
@@ -176,23 +176,22 @@ QString programLinkTarget(const QString &program)
     return QStringLiteral("../lib/vorelo/current/bin/") + program;
 }
 
-// The modules of the programs in bin, put where the same programs in releaseBin look for theirs.
-std::optional<QString> adoptModules(const QString &bin, const QString &releaseBin)
+// The fetch helper of the programs in bin, put where the same programs in releaseBin look for theirs.
+std::optional<QString> adoptHelper(const QString &bin, const QString &releaseBin)
 {
-    const QString from = ModuleLoader::installedFolder(bin);
-    const QString to = ModuleLoader::installedFolder(releaseBin);
-    const QStringList names = QDir(from).entryList(QDir::Files | QDir::NoSymLinks);
-    if (names.isEmpty())
+    const QString from = fetch::helperBeside(bin);
+    const QString to = fetch::helperBeside(releaseBin);
+    if (!isRegularFile(from))
         return std::nullopt;
-    if (!QDir().mkpath(to))
-        return QStringLiteral("cannot create %1").arg(to);
-    for (const QString &name : names)
-        if (const auto why = linkOrCopy(from + u'/' + name, to + u'/' + name))
-            return why;
+    const QString folder = QFileInfo(to).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("cannot create %1").arg(folder);
+    if (const auto why = linkOrCopy(from, to))
+        return why;
     const QString release = QFileInfo(releaseBin).absolutePath();
-    for (QString folder = to; folder.startsWith(release + u'/'); folder = QFileInfo(folder).absolutePath())
-        if (!syncFolder(folder))
-            return QStringLiteral("cannot flush %1 to disk").arg(folder);
+    for (QString f = folder; f.startsWith(release + u'/'); f = QFileInfo(f).absolutePath())
+        if (!syncFolder(f))
+            return QStringLiteral("cannot flush %1 to disk").arg(f);
     return std::nullopt;
 }
 
@@ -232,7 +231,18 @@ std::optional<ReleaseManifest> ReleaseManifest::read(const QString &folder, cons
     }
     if (!manifest.programs.contains(requiredProgram))
         return fail(QStringLiteral("the release does not contain %1").arg(requiredProgram));
+    // Its programs do their network, signature and archive work through it: without it the new
+    // release could never update again.
+    const QString helper = folder + u'/' + helperPath();
+    if (document.object().value(QLatin1String("helper")).toString() != helperPath() || !isRegularFile(helper)
+        || !QFileInfo(helper).isExecutable())
+        return fail(QStringLiteral("the release lacks its fetch helper %1").arg(helperPath()));
     return manifest;
+}
+
+QString ReleaseManifest::helperPath()
+{
+    return QDir::cleanPath(QStringLiteral("bin/") + fetch::helperFromPrograms());
 }
 
 InstallTree InstallTree::locate(const QString &executablePath)
@@ -336,9 +346,11 @@ std::optional<QString> InstallTree::install(const QString &staging, const Releas
                     return why;
                 kept.append(p);
             }
-            if (const auto why = adoptModules(bin, folder + QStringLiteral("/bin")))
+            if (const auto why = adoptHelper(bin, folder + QStringLiteral("/bin")))
                 return why;
-            const QJsonObject manifestObject{{QStringLiteral("version"), runningVersion}, {QStringLiteral("programs"), kept}};
+            QJsonObject manifestObject{{QStringLiteral("version"), runningVersion}, {QStringLiteral("programs"), kept}};
+            if (isRegularFile(fetch::helperBeside(folder + QStringLiteral("/bin"))))
+                manifestObject.insert(QStringLiteral("helper"), ReleaseManifest::helperPath());
             if (const auto why = writeFlushed(folder + u'/' + QLatin1String(ReleaseManifest::fileName),
                                               QJsonDocument(manifestObject).toJson()))
                 return why;

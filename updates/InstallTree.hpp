@@ -5,12 +5,15 @@
 
 namespace vorelo::updates {
 
-// What an unpacked release says about itself, in "release.json" at its top.
+// What an unpacked release says about itself, in "release.json" at its top: its version, the
+// programs in its bin/ folder and its fetch helper ("helper", as helperPath()).
 struct ReleaseManifest {
     QString version;
     QStringList programs; // names in its bin/ folder
 
     static constexpr const char *fileName = "release.json";
+    // Where a release keeps its fetch helper, from its top folder.
+    static QString helperPath();
     // The manifest of the release unpacked in folder, checked against what the feed promised.
     static std::optional<ReleaseManifest> read(const QString &folder, const QString &expectedVersion,
                                                const QString &requiredProgram, QString *error);
@@ -21,7 +24,7 @@ struct ReleaseManifest {
 //   <prefix>/lib/vorelo/current      a link to the version in use; `previous` to the one before
 //   <prefix>/bin/vorelo              a link to ../lib/vorelo/current/bin/vorelo
 // A program installed plainly as <prefix>/bin/vorelo (cmake --install) is taken into the tree on
-// its first update, with the modules it loads. Every step of an install is a rename, so a crash or power cut at any moment
+// its first update, with its fetch helper. Every step of an install is a rename, so a crash or power cut at any moment
 // leaves <prefix>/bin/vorelo running the old release or the new one.
 class InstallTree {
 public:

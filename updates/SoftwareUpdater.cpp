@@ -51,7 +51,7 @@ struct SoftwareUpdater::Private {
     QString appName;
     QString currentVersion;
     InstallTree tree;
-    // Loaded at the first check, probe, download or install; an idle updater does without it.
+    // Asked for at the first check, probe, download or install; an idle updater does without it.
     UpdateModule *module = nullptr;
     QTimer scheduleTimer;
     double startedAt = 0;
@@ -414,6 +414,8 @@ struct SoftwareUpdater::Private {
         UpdateError::Code code = UpdateError::Code::other;
         QString why; // empty on success
         std::optional<ReleaseManifest> manifest;
+        // Whether the download is to blame; else (the helper failed) it is kept for a later try.
+        bool downloadAtFault = true;
     };
 
     void prepare(const QString &archive)
@@ -445,6 +447,9 @@ struct SoftwareUpdater::Private {
             switch (m->checkFileSignature(archive, release.edSignature, key)) {
             case SignatureCheck::valid:
                 break;
+            case SignatureCheck::notChecked:
+                result = {UpdateError::Code::installFailed, QStringLiteral("the signature could not be checked"), {}, false};
+                break;
             case SignatureCheck::missing:
                 result = {UpdateError::Code::signatureInvalid, QStringLiteral("the release has no signature"), {}};
                 break;
@@ -464,7 +469,8 @@ struct SoftwareUpdater::Private {
                     return !stopWork.load();
                 };
                 if (const auto failed = m->extract(archive, folder, progress, {}))
-                    result = {UpdateError::Code::extractionFailed, *failed, {}};
+                    result = {failed->archiveAtFault ? UpdateError::Code::extractionFailed : UpdateError::Code::installFailed,
+                              failed->why, {}, failed->archiveAtFault};
             }
             if (result.why.isEmpty()) {
                 QString problem;
@@ -481,8 +487,13 @@ struct SoftwareUpdater::Private {
         if (owner != session)
             return;
         if (!result.why.isEmpty()) {
-            qCWarning(lcUpdates) << "The update was refused:" << result.why;
             discardStaging();
+            if (!result.downloadAtFault) {
+                qCWarning(lcUpdates) << "The update could not be checked:" << result.why;
+                fail(UpdateError::Code::installFailed, text("The update could not be installed. You keep the version you have."));
+                return;
+            }
+            qCWarning(lcUpdates) << "The update was refused:" << result.why;
             // A download that fails its checks is of no further use.
             QFile::remove(cachedArchive(*item));
             if (result.code == UpdateError::Code::signatureInvalid)
@@ -580,12 +591,17 @@ struct SoftwareUpdater::Private {
 
     // --- endings ------------------------------------------------------------------------------
 
+    // Whatever failed, a helper upgraded beside this program fails every job until it restarts:
+    // the user is told so rather than to check their connection.
     void fail(UpdateError::Code code, const QString &message)
     {
         stopTransfers();
         phase = Phase::idle;
-        driver.showUpdaterError(UpdateError{code, message}, once<>([this] { endSession(); }));
+        const QString said = needsRestart() ? SoftwareUpdater::restartText(appName) : message;
+        driver.showUpdaterError(UpdateError{code, said}, once<>([this] { endSession(); }));
     }
+
+    bool needsRestart() const { return module && module->outdated(); }
 
     void endSession()
     {
@@ -704,6 +720,16 @@ void SoftwareUpdater::checkForUpdates()
 std::optional<QUrl> SoftwareUpdater::feedURL() const
 {
     return d->env.feedURL;
+}
+
+bool SoftwareUpdater::needsRestart() const
+{
+    return d->needsRestart();
+}
+
+QString SoftwareUpdater::restartText(const QString &appName)
+{
+    return text("%@ was updated while it was running. Restart %@, then check for updates again.", {appName, appName});
 }
 
 void SoftwareUpdater::probe(const QUrl &url, int timeoutMs, std::function<void(std::optional<int>)> answered)

@@ -40,6 +40,11 @@ public:
     void checkForUpdates();
     // The feed this build checks; none when updates are off for this build.
     std::optional<QUrl> feedURL() const;
+    // The helper that does the updater's network, signature and archive work was upgraded beside
+    // this program (a package upgrade, say): no check works until the program restarts.
+    bool needsRestart() const;
+    // What a check the user asked for says then.
+    static QString restartText(const QString &appName);
     // Asks for the headers at url alone (HEAD), always from the network, trusting what the feed's
     // checks trust: the HTTP status of the answer, or none when no answer came. Answered later; a new
     // probe replaces one under way, which is then never answered.

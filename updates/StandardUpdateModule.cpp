@@ -1,5 +1,6 @@
-// The updater's module: fetches through Qt Network, signatures through OpenSSL, archives through
-// libarchive. The program loads it as the module "updates" (UpdatesModuleEntry.cpp); tests link it in.
+// The updater's work as linked code: fetches through Qt Network, signatures through OpenSSL, archives
+// through libarchive. The fetch helper runs it for the program; tests link it in.
+#include "updates/ObjectTransfer.hpp"
 #include "updates/SecureFetch.hpp"
 #include "updates/UpdateModule.hpp"
 
@@ -20,37 +21,6 @@ QSslConfiguration tlsWith(const QByteArray &authorities)
         tls.addCaCertificates(QSslCertificate::fromData(authorities));
     return tls;
 }
-
-// Owns the object doing the work. A callback may drop the handle; the object then goes once its own
-// signal is over, for Qt must not delete an object that is emitting.
-class ObjectTransfer final : public Transfer {
-public:
-    explicit ObjectTransfer(QObject *work) : work_(work) {}
-    ~ObjectTransfer() override
-    {
-        if (!work_)
-            return;
-        work_->disconnect();
-        if (*calls_ > 0)
-            work_->deleteLater();
-        else
-            delete work_.data();
-    }
-
-    // Counts the callbacks under way while `call` runs.
-    template <typename Call> auto guarded(Call call) const
-    {
-        return [calls = calls_, call = std::move(call)](const auto &...args) -> void {
-            ++*calls;
-            call(args...);
-            --*calls;
-        };
-    }
-
-private:
-    QPointer<QObject> work_;
-    std::shared_ptr<int> calls_ = std::make_shared<int>(0);
-};
 
 class StandardUpdateModule final : public UpdateModule {
 public:
@@ -99,10 +69,12 @@ public:
         return updates::checkFileSignature(path, signature, publicKey);
     }
 
-    std::optional<QString> extract(const QString &archivePath, const QString &folder, const ArchiveExtractor::Progress &progress,
-                                   const ExtractionLimits &limits) const override
+    std::optional<ExtractFailure> extract(const QString &archivePath, const QString &folder,
+                                          const ArchiveExtractor::Progress &progress, const ExtractionLimits &limits) const override
     {
-        return ArchiveExtractor::extract(archivePath, folder, progress, limits);
+        if (const auto failed = ArchiveExtractor::extract(archivePath, folder, progress, limits))
+            return ExtractFailure{*failed, true};
+        return std::nullopt;
     }
 
 private:

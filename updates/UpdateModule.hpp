@@ -29,9 +29,16 @@ struct FetchRules {
     int totalTimeoutMs = 0; // 0: no limit beyond the stall timeout
 };
 
-// The updater's work with the network, OpenSSL and libarchive. The program keeps it in the module
-// "updates", loaded the first time a check, a download or an install needs it, so that an idle
-// program has none of those libraries in memory; tests link it in.
+// Why an extraction failed, and whether the archive is to blame (else what ran it: then the archive
+// may be sound, and a later try may succeed).
+struct ExtractFailure {
+    QString why;
+    bool archiveAtFault = true;
+};
+
+// The updater's work with the network, OpenSSL and libarchive. The program has it done by the fetch
+// helper, a program of its own started for each job (HelperUpdateModule), so that Vorelo never has
+// those libraries in memory; the helper runs the linked code, and so do the tests.
 class UpdateModule {
 public:
     using Received = std::function<void(quint64 bytes)>;
@@ -52,15 +59,15 @@ public:
     // As checkFileSignature and ArchiveExtractor::extract. Any thread.
     virtual SignatureCheck checkFileSignature(const QString &path, const QByteArray &signature,
                                               const QByteArray &publicKey) const = 0;
-    virtual std::optional<QString> extract(const QString &archivePath, const QString &folder,
-                                           const ArchiveExtractor::Progress &progress,
-                                           const ExtractionLimits &limits) const = 0;
+    virtual std::optional<ExtractFailure> extract(const QString &archivePath, const QString &folder,
+                                                  const ArchiveExtractor::Progress &progress,
+                                                  const ExtractionLimits &limits) const = 0;
+    // What does the work was upgraded beside this program and cannot work with it until the program
+    // restarts (a newer fetch helper). Any thread.
+    virtual bool outdated() const { return false; }
 
-    // The module's code linked into this program (tests).
+    // The work done by code linked into this program: the fetch helper's, and the tests'.
     static UpdateModule &linked();
-    // The module of this build from the program's module folder (or `folder`), loaded on first use;
-    // none, with the reason, when it cannot be loaded.
-    static UpdateModule *load(QString *error = nullptr, const QString &folder = {});
 };
 
 } // namespace vorelo::updates

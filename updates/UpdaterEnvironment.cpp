@@ -3,7 +3,8 @@
 #include "platform/clock/Clock.hpp"
 #include "platform/defaults/file/FileDefaults.hpp"
 #include "updates/Relaunch.hpp"
-#include "updates/UpdateModule.hpp"
+#include "fetch/FetchHelperPath.hpp"
+#include "updates/HelperUpdateModule.hpp"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -80,7 +81,11 @@ UpdaterEnvironment UpdaterEnvironment::forThisProgram()
     env.cacheFolder = cacheHome() + QStringLiteral("/vorelo/updates");
     env.systemVersion = QString::fromLatin1(gnu_get_libc_version());
     env.architecture = QSysInfo::buildCpuArchitecture();
-    env.module = [](QString *error) { return UpdateModule::load(error); };
+    // The network, signature and archive work is the fetch helper's, one process per job.
+    env.module = [](QString *) -> UpdateModule * {
+        static HelperUpdateModule helper(fetch::helperOfThisProgram());
+        return &helper;
+    };
     env.startSuccessor = [](const QString &program) { return vorelo::updates::startSuccessor(program); };
     // Queued, so the caller's own work ends before the event loop does.
     env.quit = [] { QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit); };

@@ -22,8 +22,8 @@ struct UpdaterEnvironment {
     std::optional<QUrl> feedURL;    // none: updates are off for this build
     QByteArray publicKey;           // the raw 32-byte Ed25519 key releases are signed with
     QByteArray authorities;         // PEM certificates trusted besides the system's (test builds)
-    // The network, signature and archive work, asked for when first needed; none, with the reason,
-    // when it cannot be had.
+    // The network, signature and archive work (the fetch helper's), asked for when first needed;
+    // none, with the reason, when it cannot be had.
     std::function<UpdateModule *(QString *error)> module;
     Defaults *defaults = nullptr;   // the standard suite: permission, last check, skipped version
     const Clock *clock = nullptr;   // the wall clock of the daily schedule

@@ -10,6 +10,7 @@
 #include "app/interface/TambleApp.hpp"
 #include "app/windows/DesktopBreakWindows.hpp"
 #include "app/windows/OnboardingView.hpp"
+#include "fetch/FetchHelperPath.hpp"
 #include "kit/IcuCalendar.hpp"
 #include "platform/badge/unity/UnityLauncherBadge.hpp"
 #include "platform/bundleinfo/BundleInfo.hpp"
@@ -26,6 +27,10 @@
 #include "updates/Relaunch.hpp"
 #include "updates/UpdaterEnvironment.hpp"
 
+#ifdef VORELO_UPDATE_TESTING
+#include "app/interface/testing/InterfaceTestHook.hpp"
+#endif
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
@@ -41,6 +46,9 @@ int main(int argc, char **argv)
     handleCommandLine(argc, argv);
 
     QApplication app(argc, argv);
+    // The fetch helper is the one installed with this program: found now, from where it started,
+    // before an upgrade or a self-update can move what the path names.
+    fetch::helperOfThisProgram();
     QApplication::setApplicationName(QStringLiteral("vorelo"));
     // No application display name: Qt would append it to every window title ("Neck and shoulders —
     // Vorelo"), and each window already carries its own title.
@@ -120,6 +128,9 @@ int main(int argc, char **argv)
     FocusFilterHost focusFilter(bus);
 
     QObject::connect(&instance, &SingleInstance::activateRequested, &tamble, &TambleApp::openPanel);
+#ifdef VORELO_UPDATE_TESTING
+    installInterfaceTestHook([] { Updater::shared().checkForUpdates(); });
+#endif
 
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         std::fprintf(stderr, "vorelo: no system tray found; launch Vorelo again to open its panel as a window\n");

@@ -71,8 +71,12 @@ ModuleLocalization::~ModuleLocalization() = default;
 QStringList ModuleLocalization::defaultCandidates()
 {
     const QString program = programFolder();
-    return {QDir::cleanPath(program + QStringLiteral("/" BRAMBLE_DATA_FROM_PROGRAM)), program,
-            QStringLiteral(BRAMBLE_BUILD_DATA_DIR)};
+    QStringList candidates{QDir::cleanPath(program + QStringLiteral("/" BRAMBLE_DATA_FROM_PROGRAM)), program};
+    // Programs run from a build tree (its tests) find the build's data through the build folder the
+    // tests name, so that no build folder is compiled into an installed program.
+    if (const QString build = qEnvironmentVariable("VORELO_BUILD_DIR"); !build.isEmpty())
+        candidates.append(QDir::cleanPath(build + QStringLiteral("/" BRAMBLE_BUILD_DATA_SUBDIR)));
+    return candidates;
 }
 
 const ResourceBundle &ModuleLocalization::resourceBundle() const

@@ -35,7 +35,7 @@ struct HostLanguages {
 class ModuleLocalization {
 public:
     // bundleName: "Bramble_Bramble.bundle". The candidates default to the installed data folder,
-    // the running program's folder and the build tree.
+    // the running program's folder and, for programs run from a build tree, $VORELO_BUILD_DIR/share/vorelo.
     explicit ModuleLocalization(QString bundleName, QStringList candidates = defaultCandidates(),
                                 std::function<HostLanguages()> host = &HostLanguages::current,
                                 QStringList supportedLanguages = {QStringLiteral("en"), QStringLiteral("es")});

@@ -1,3 +1,4 @@
+#include "bramble/HelperHttpClient.hpp"
 #include "bramble/MoreAppsList.hpp"
 #include "bramble/MoreAppsNetwork.hpp"
 #include "bramble/MoreAppsValidator.hpp"
@@ -152,23 +153,26 @@ TEST_F(ListTest, TheNetworkIsAskedOffTheMainThread)
     EXPECT_EQ(list.source(), MoreAppsSource::network);
 }
 
-TEST_F(ListTest, WithoutItsNetworkModuleTheListKeepsTheCachedCopy)
+TEST_F(ListTest, WithoutASoundFetchHelperTheListKeepsTheCachedCopy)
 {
-    // A module file that is missing, and one that is no library.
-    vorelo::testing::writeFile(home.root() / "broken" / "bramble.so", "not a library");
-    for (const char *folder : {"missing", "broken"}) {
+    // A helper that is missing, and one that speaks another protocol (upgraded beside the program).
+    const QString missing = QString::fromStdString((home.root() / "missing" / "vorelo-fetch").string());
+    const QString newer = QString::fromStdString((home.root() / "newer" / "vorelo-fetch").string());
+    vorelo::testing::writeFile(home.root() / "newer" / "vorelo-fetch", "#!/bin/sh\necho 'vorelo-fetch 2'\n");
+    QFile::setPermissions(newer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString &helper : {missing, newer}) {
         QDir(cache).removeRecursively();
         writeCache(feedOf(2, QStringLiteral("cached")).encode());
         MoreAppsLoader l = loader();
-        l.transport = moduleHttpTransport(MoreAppsLoader::resourceTimeoutMs, MoreAppsValidator::maxBodyBytes,
-                                          QString::fromStdString((home.root() / folder).string()));
+        l.transport = clientHttpTransport(std::make_shared<HelperHttpClient>(helper), MoreAppsLoader::resourceTimeoutMs,
+                                          MoreAppsValidator::maxBodyBytes);
         MoreAppsList list(config(), l, false);
         QSignalSpy finished(&list, &MoreAppsList::refreshFinished);
         list.refresh();
-        ASSERT_TRUE(vorelo::testing::waitFor([&] { return finished.count() > 0; })) << folder;
-        EXPECT_EQ(list.source(), MoreAppsSource::cache) << folder;
-        EXPECT_EQ(ids(list), (QStringList{"cached0", "cached1"})) << folder;
-        EXPECT_TRUE(QFile::exists(cache + QStringLiteral("/more-apps.json"))) << folder;
+        ASSERT_TRUE(vorelo::testing::waitFor([&] { return finished.count() > 0; })) << helper.toStdString();
+        EXPECT_EQ(list.source(), MoreAppsSource::cache) << helper.toStdString();
+        EXPECT_EQ(ids(list), (QStringList{"cached0", "cached1"})) << helper.toStdString();
+        EXPECT_TRUE(QFile::exists(cache + QStringLiteral("/more-apps.json"))) << helper.toStdString();
     }
 }
 

@@ -326,16 +326,22 @@ TEST_F(LoaderTest, TheTransportGivesUpOnARequestThatStaysSilentPastItsTimeout)
     EXPECT_LT(clock.elapsed(), 45000);
 }
 
-// What the program uses: the client in this build's module, loaded on the first exchange.
-TEST_F(LoaderTest, TheStandardTransportIsTheClientInTheBuildsModule)
+// What the program uses: the client in the build's fetch helper, which trusts the test authority
+// besides the system's in test builds.
+TEST_F(LoaderTest, TheStandardTransportIsTheClientInTheFetchHelper)
 {
-    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration::setDefaultConfiguration(Server::clientConfiguration());
+#ifndef VORELO_UPDATE_TESTING
+    GTEST_SKIP() << "only test builds name the build's helper (VORELO_UPDATE_TESTING)";
+#endif
+    qputenv("VORELO_TEST_FETCH_HELPER", VORELO_FETCH_HELPER);
+    const QString authority = QString::fromStdString((home.root() / "authority.pem").string());
+    write(authority, Server::authorityPem());
+    qputenv("VORELO_TEST_UPDATE_CA", QFile::encodeName(authority));
     MoreAppsLoader l = loader();
     l.transport = MoreAppsLoader::defaultTransport();
     answer(kCurrent, ok(feedOf(2).encode(), {{"ETag", "\"m\""}}));
     const auto feed = l.refresh();
-    QSslConfiguration::setDefaultConfiguration(saved);
+    qunsetenv("VORELO_TEST_UPDATE_CA");
     ASSERT_TRUE(feed);
     EXPECT_EQ(feed->apps.size(), 2u);
     EXPECT_EQ(storedMeta(l).etag, QStringLiteral("\"m\""));

@@ -31,9 +31,12 @@ public:
             QTimer::singleShot(0, [answered = std::move(answered)] { answered(std::nullopt); });
     }
 
+    bool needsRestart() const override { return restartNeeded; }
+
     std::optional<QUrl> feed;
     Prober prober;
     std::optional<updates::UpdateError> startError;
+    bool restartNeeded = false;
     int starts = 0;
     int checks = 0;
     updates::UserDriver *driver = nullptr;

@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSslConfiguration>
+#include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
@@ -30,9 +30,15 @@ TEST(UpdaterShared, TheProcesssUpdaterProbesTheFeedUncachedAndRaisesItsOwnAlert)
     LoopbackHttpsServer server([](const LoopbackHttpsServer::Request &) { return LoopbackHttpsServer::Response{404, {}, {}, false}; });
     qputenv("VORELO_TEST_UPDATE_FEED", server.url(QStringLiteral("/releases.json")).toEncoded());
     qputenv("VORELO_TEST_UPDATE_DELAY_MS", "86400000"); // no automatic check meanwhile
-    // The probe trusts what the system trusts; here that is the test authority.
-    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration::setDefaultConfiguration(LoopbackHttpsServer::clientConfiguration());
+    // The probe runs in the build's fetch helper and trusts the test authority besides the system's.
+    qputenv("VORELO_TEST_FETCH_HELPER", VORELO_FETCH_HELPER);
+    const QString authority = QString::fromStdString((home.root() / "authority.pem").string());
+    {
+        QFile pem(authority);
+        ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
+        pem.write(LoopbackHttpsServer::authorityPem());
+    }
+    qputenv("VORELO_TEST_UPDATE_CA", QFile::encodeName(authority));
 
     Updater &updater = Updater::shared();
     EXPECT_EQ(&Updater::shared(), &updater);
@@ -75,8 +81,6 @@ TEST(UpdaterShared, TheProcesssUpdaterProbesTheFeedUncachedAndRaisesItsOwnAlert)
     EXPECT_EQ(seen->message, QStringLiteral("You’re up to date"));
     EXPECT_TRUE(seen->information.startsWith(QStringLiteral("Vorelo "))) << seen->information.toStdString();
     EXPECT_TRUE(seen->active);
-
-    QSslConfiguration::setDefaultConfiguration(saved);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/modules/ModuleLoader.hpp"
+#include "fetch/FetchHelperPath.hpp"
 #include "updates/ArchiveExtractor.hpp"
 #include "updates/InstallTree.hpp"
 #include "updates/tests/InstallFixture.hpp"
@@ -12,9 +12,14 @@
 
 using namespace vorelo::updates;
 using namespace vorelo::updates::testing;
-using vorelo::ModuleLoader;
 
 namespace {
+
+// Where a release keeps its fetch helper.
+QByteArray helper()
+{
+    return ReleaseManifest::helperPath().toUtf8();
+}
 
 class InstallTreeTest : public ::testing::Test {
 protected:
@@ -55,7 +60,7 @@ protected:
 TEST_F(InstallTreeTest, APlainInstallIsTakenIntoTheTreeAndSwitchedToTheNewRelease)
 {
     installPlain(prefix, "1.0.0", {"vorelo", "vorelo-widget"});
-    writeFileAt(ModuleLoader::installedFolder(prefix + "/bin") + "/updates.so", "module 1.0.0", 0644);
+    writeFileAt(vorelo::fetch::helperBeside(prefix + "/bin"), "#!/bin/sh\necho helper 1.0.0\n", 0755);
     writeFileAt(prefix + "/bin/other-tool", "#!/bin/sh\necho other\n", 0755);
     const InstallTree tree = InstallTree::locate(prefix + "/bin/vorelo");
     ASSERT_EQ(tree.layout(), InstallTree::Layout::plain);
@@ -71,8 +76,8 @@ TEST_F(InstallTreeTest, APlainInstallIsTakenIntoTheTreeAndSwitchedToTheNewReleas
     EXPECT_EQ(QFile::symLinkTarget(prefix + "/lib/vorelo/current"), prefix + "/lib/vorelo/2.0.0");
     EXPECT_EQ(QFile::symLinkTarget(prefix + "/lib/vorelo/previous"), prefix + "/lib/vorelo/1.0.0");
     EXPECT_EQ(runProgram(prefix + "/lib/vorelo/1.0.0/bin/vorelo"), "1.0.0") << "the previous release is kept";
-    QFile module(ModuleLoader::installedFolder(prefix + "/lib/vorelo/1.0.0/bin") + "/updates.so");
-    EXPECT_TRUE(module.open(QIODevice::ReadOnly) && module.readAll() == "module 1.0.0") << "with the modules its program loads";
+    EXPECT_EQ(runProgram(vorelo::fetch::helperBeside(prefix + "/lib/vorelo/1.0.0/bin")), "helper 1.0.0") << "with its fetch helper";
+    EXPECT_EQ(runProgram(vorelo::fetch::helperBeside(prefix + "/lib/vorelo/2.0.0/bin")), "helper 2.0.0") << "each release with its own";
     EXPECT_EQ(runProgram(prefix + "/bin/other-tool"), "other") << "other programs in bin/ are not touched";
     EXPECT_FALSE(QFileInfo::exists(staging));
 
@@ -98,8 +103,9 @@ TEST_F(InstallTreeTest, AReleaseThatDoesNotStartIsNeverSwitchedTo)
     const InstallTree tree = InstallTree::locate(prefix + "/lib/vorelo/1.0.0/bin/vorelo");
     const QString staging = *tree.makeStagingFolder(nullptr);
     QDir().mkpath(staging + "/bin");
-    writeFileAt(staging + "/release.json", R"({"version": "2.0.0", "programs": ["vorelo"]})", 0644);
+    writeFileAt(staging + "/release.json", R"({"version": "2.0.0", "programs": ["vorelo"], "helper": ")" + helper() + "\"}", 0644);
     writeFileAt(staging + "/bin/vorelo", "#!/bin/sh\nexit 3\n", 0755);
+    writeFileAt(staging + "/" + QString::fromUtf8(helper()), "#!/bin/sh\n", 0755);
 
     const auto failed = tree.install(staging, manifestOf(staging, "2.0.0"), "1.0.0", {});
     ASSERT_TRUE(failed);
@@ -126,18 +132,22 @@ TEST_F(InstallTreeTest, ManifestMustMatchWhatTheFeedPromised)
     QDir().mkpath(release + "/bin");
     writeFileAt(release + "/bin/vorelo", "#!/bin/sh\n", 0755);
     writeFileAt(release + "/bin/notexec", "x", 0644);
+    writeFileAt(release + "/" + QString::fromUtf8(helper()), "#!/bin/sh\n", 0755);
     struct Case {
         const char *what;
         QByteArray manifest;
         bool accepted;
     };
+    const QByteArray withHelper = R"(, "helper": ")" + helper() + R"("})";
     const Case cases[] = {
-        {"matching", R"({"version": "2.0.0", "programs": ["vorelo"]})", true},
-        {"another version (an old signed release under a new number)", R"({"version": "1.0.0", "programs": ["vorelo"]})", false},
-        {"without the program", R"({"version": "2.0.0", "programs": ["other"]})", false},
-        {"a program that is not executable", R"({"version": "2.0.0", "programs": ["vorelo", "notexec"]})", false},
-        {"a program outside bin", R"({"version": "2.0.0", "programs": ["vorelo", "../release.json"]})", false},
-        {"programs twice", R"({"version": "2.0.0", "programs": ["vorelo", "vorelo"]})", false},
+        {"matching", R"({"version": "2.0.0", "programs": ["vorelo"])" + withHelper, true},
+        {"another version (an old signed release under a new number)", R"({"version": "1.0.0", "programs": ["vorelo"])" + withHelper, false},
+        {"without the program", R"({"version": "2.0.0", "programs": ["other"])" + withHelper, false},
+        {"a program that is not executable", R"({"version": "2.0.0", "programs": ["vorelo", "notexec"])" + withHelper, false},
+        {"a program outside bin", R"({"version": "2.0.0", "programs": ["vorelo", "../release.json"])" + withHelper, false},
+        {"programs twice", R"({"version": "2.0.0", "programs": ["vorelo", "vorelo"])" + withHelper, false},
+        {"without its fetch helper", R"({"version": "2.0.0", "programs": ["vorelo"]})", false},
+        {"a helper elsewhere", R"({"version": "2.0.0", "programs": ["vorelo"], "helper": "bin/notexec"})", false},
         {"damaged", R"({"version": "2.0.0", "programs": )", false},
     };
     for (const Case &c : cases) {
@@ -147,6 +157,10 @@ TEST_F(InstallTreeTest, ManifestMustMatchWhatTheFeedPromised)
         EXPECT_EQ(why.isEmpty(), c.accepted) << c.what;
     }
     QFile::remove(release + "/release.json");
+    EXPECT_FALSE(ReleaseManifest::read(release, "2.0.0", "vorelo", nullptr));
+    // Named, but not there.
+    writeFileAt(release + "/release.json", cases[0].manifest, 0644);
+    QFile::remove(release + "/" + QString::fromUtf8(helper()));
     EXPECT_FALSE(ReleaseManifest::read(release, "2.0.0", "vorelo", nullptr));
 }
 

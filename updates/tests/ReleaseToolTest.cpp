@@ -50,6 +50,7 @@ TEST(ReleaseTool, PublishesWhatTheUpdaterAccepts)
 
     const QString tree = dir.filePath("tree");
     installPlain(tree, "2.1.0", {"vorelo", "vorelo-widget"});
+    writeFileAt(tree + "/" + ReleaseManifest::helperPath(), "#!/bin/sh\necho helper 2.1.0\n", 0755);
     writeFileAt(tree + "/share/applications/app.vorelo.Vorelo.desktop", "[Desktop Entry]\n", 0644);
     writeFileAt(dir.filePath("notes.html"), "<p>Kinder reminders</p>\n", 0644);
     const QString feedPath = dir.filePath("site/releases.json");
@@ -76,6 +77,7 @@ TEST(ReleaseTool, PublishesWhatTheUpdaterAccepts)
     ASSERT_TRUE(manifest) << why.toStdString();
     EXPECT_EQ(manifest->programs, QStringList({"vorelo", "vorelo-widget"}));
     EXPECT_TRUE(QFileInfo::exists(staging + "/share/applications/app.vorelo.Vorelo.desktop"));
+    EXPECT_EQ(runProgram(staging + "/" + ReleaseManifest::helperPath()), "helper 2.1.0") << "with its fetch helper";
 
     // A second release joins the feed; publishing one again replaces its entry.
     ASSERT_EQ(release({"pack", "--tree", tree, "--version", "2.2.0", "--key", key, "--url-base", "https://vorelo.app/linux",
@@ -87,9 +89,12 @@ TEST(ReleaseTool, PublishesWhatTheUpdaterAccepts)
     ASSERT_EQ(two->releases.size(), 2u);
     EXPECT_EQ(two->releases.front().versionString, "2.2.0");
 
-    // What it refuses to publish.
+    // What it refuses to publish: a tree without the fetch helper among them.
+    const QString helperless = dir.filePath("helperless");
+    installPlain(helperless, "2.3", {"vorelo"});
     for (const QStringList &bad : {QStringList{"--version", "../2"}, QStringList{"--version", "2.3", "--url-base", "http://vorelo.app/"},
-                                   QStringList{"--version", "2.3", "--tree", dir.filePath("none")}}) {
+                                   QStringList{"--version", "2.3", "--tree", dir.filePath("none")},
+                                   QStringList{"--version", "2.3", "--tree", helperless}}) {
         QStringList arguments{"pack", "--tree", tree, "--key", key, "--url-base", "https://vorelo.app/", "--feed", feedPath};
         arguments += bad;
         EXPECT_NE(release(arguments).status, 0) << bad.join(' ').toStdString();

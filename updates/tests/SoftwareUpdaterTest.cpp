@@ -9,6 +9,7 @@
 #include "updates/UpdaterEnvironment.hpp"
 #include "updates/test/RecordingUserDriver.hpp"
 #include "updates/tests/InstallFixture.hpp"
+#include "updates/tests/LoopbackEnvironment.hpp"
 #include "updates/tests/TestArchive.hpp"
 #include "updates/tests/TestSigning.hpp"
 
@@ -90,18 +91,8 @@ protected:
 
     UpdaterEnvironment environment()
     {
-        UpdaterEnvironment env;
-        env.feedURL = server.url("/feed.json");
-        env.publicKey = key.publicKey();
-        env.authorities = LoopbackHttpsServer::authorityPem();
+        UpdaterEnvironment env = loopbackEnvironment(server, key.publicKey(), defaults, clock, prefix, dir.filePath("cache"));
         env.module = [](QString *) { return &UpdateModule::linked(); };
-        env.defaults = &defaults;
-        env.clock = &clock;
-        env.executablePath = prefix + "/bin/vorelo";
-        env.cacheFolder = dir.filePath("cache");
-        env.systemVersion = "2.36";
-        env.architecture = "x86_64";
-        env.firstCheckDelay = std::chrono::milliseconds(0);
         env.startSuccessor = [this](const QString &program) {
             successors.append(program);
             return true;
@@ -488,49 +479,47 @@ TEST_F(UpdaterTest, WhereItCannotInstallItSaysSoBeforeDownloading)
     EXPECT_TRUE(driver.error.localizedDescription.contains("package manager"));
 }
 
-// The module is asked for only when a check, a probe, a download or an install needs it; without
-// it each of them fails as it would without a network.
-TEST_F(UpdaterTest, TheModuleIsLoadedOnFirstUseAndWithoutItChecksFail)
+// The network, signature and archive work is asked for only when a check, a probe, a download or an
+// install needs it; without it each of them fails as it would without a network.
+TEST_F(UpdaterTest, TheWorkIsAskedForOnFirstUseAndWithoutItChecksFail)
 {
-    writeFileAt(dir.filePath("broken/updates.so"), "not a library", 0644);
-    for (const QString &folder : {dir.filePath("missing"), dir.filePath("broken")}) {
-        int asked = 0;
-        const auto withModule = [&] {
-            UpdaterEnvironment env = environment();
-            env.module = [&asked, folder](QString *error) {
-                ++asked;
-                return UpdateModule::load(error, folder);
-            };
-            return env;
+    int asked = 0;
+    const auto without = [&] {
+        UpdaterEnvironment env = environment();
+        env.module = [&asked](QString *error) -> UpdateModule * {
+            ++asked;
+            if (error)
+                *error = QStringLiteral("no fetch helper here");
+            return nullptr;
         };
-        defaults.set("updates.automaticChecks", true);
-        defaults.set("updates.lastCheck", clock.now());
-        driver = RecordingUserDriver();
-        auto updater = make(withModule());
-        EXPECT_FALSE(updater->start());
-        waitFor([] { return false; }, 300);
-        EXPECT_EQ(asked, 0) << "the schedule needs no module";
+        return env;
+    };
+    defaults.set("updates.automaticChecks", true);
+    defaults.set("updates.lastCheck", clock.now());
+    auto updater = make(without());
+    EXPECT_FALSE(updater->start());
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(asked, 0) << "the schedule needs none";
 
-        updater->checkForUpdates();
-        ASSERT_TRUE(saw("error")) << driver.calls.join(", ").toStdString();
-        EXPECT_EQ(driver.error.code, Code::feedUnavailable);
-        driver.acknowledgement();
-        EXPECT_EQ(driver.calls.last(), "dismiss");
-        std::optional<std::optional<int>> probed;
-        updater->probe(server.url("/feed.json"), 5000, [&](std::optional<int> status) { probed = status; });
-        ASSERT_TRUE(waitFor([&] { return probed.has_value(); }));
-        EXPECT_FALSE(*probed) << "no answer";
-        updater.reset();
+    updater->checkForUpdates();
+    ASSERT_TRUE(saw("error")) << driver.calls.join(", ").toStdString();
+    EXPECT_EQ(driver.error.code, Code::feedUnavailable);
+    driver.acknowledgement();
+    EXPECT_EQ(driver.calls.last(), "dismiss");
+    std::optional<std::optional<int>> probed;
+    updater->probe(server.url("/feed.json"), 5000, [&](std::optional<int> status) { probed = status; });
+    ASSERT_TRUE(waitFor([&] { return probed.has_value(); }));
+    EXPECT_FALSE(*probed) << "no answer";
+    updater.reset();
 
-        // A due automatic check notes its time and stays quiet, as when the server is away.
-        clock.advance(schedule::checkInterval + 1);
-        driver = RecordingUserDriver();
-        auto later = make(withModule());
-        EXPECT_FALSE(later->start());
-        ASSERT_TRUE(waitFor([&] { return defaults.date("updates.lastCheck") == clock.now(); }));
-        EXPECT_TRUE(driver.calls.isEmpty()) << driver.calls.join(", ").toStdString();
-        EXPECT_GE(asked, 3);
-    }
+    // A due automatic check notes its time and stays quiet, as when the server is away.
+    clock.advance(schedule::checkInterval + 1);
+    driver = RecordingUserDriver();
+    auto later = make(without());
+    EXPECT_FALSE(later->start());
+    ASSERT_TRUE(waitFor([&] { return defaults.date("updates.lastCheck") == clock.now(); }));
+    EXPECT_TRUE(driver.calls.isEmpty()) << driver.calls.join(", ").toStdString();
+    EXPECT_GE(asked, 3);
     EXPECT_TRUE(server.requests().isEmpty());
 }
 

@@ -1,5 +1,7 @@
 #include "updates/tests/TestArchive.hpp"
 
+#include "updates/InstallTree.hpp"
+
 #include <QFile>
 #include <archive.h>
 #include <archive_entry.h>
@@ -61,11 +63,17 @@ std::vector<TestEntry> releaseEntries(const std::string &version, const std::vec
     std::string list;
     for (const auto &p : programs)
         list += (list.empty() ? "\"" : ", \"") + p + "\"";
+    const std::string helper = ReleaseManifest::helperPath().toStdString();
     std::vector<TestEntry> entries{
         {TestEntry::Type::folder, "./", {}, 0755},
-        {TestEntry::Type::file, "./release.json", "{\"version\": \"" + version + "\", \"programs\": [" + list + "]}\n", 0644},
+        {TestEntry::Type::file, "./release.json",
+         "{\"version\": \"" + version + "\", \"programs\": [" + list + "], \"helper\": \"" + helper + "\"}\n", 0644},
         {TestEntry::Type::folder, "./bin", {}, 0755},
     };
+    // Its folders, then the helper: a script that says which release it belongs to.
+    for (std::string::size_type slash = helper.find('/'); slash != std::string::npos; slash = helper.find('/', slash + 1))
+        entries.push_back({TestEntry::Type::folder, "./" + helper.substr(0, slash), {}, 0755});
+    entries.push_back({TestEntry::Type::file, "./" + helper, "#!/bin/sh\necho helper " + version + "\n", 0755});
     for (const auto &p : programs)
         entries.push_back({TestEntry::Type::file, "./bin/" + p, "#!/bin/sh\necho " + version + "\n", 0755});
     return entries;

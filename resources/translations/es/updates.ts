@@ -155,6 +155,11 @@
         <translation>No se ha podido leer la información de actualizaciones del servidor. Vuelve a intentarlo más tarde.</translation>
     </message>
     <message>
+        <source>%@ was updated while it was running. Restart %@, then check for updates again.</source>
+        <extracomment>The application's name, twice.</extracomment>
+        <translation>%@ se actualizó mientras estaba abierto. Reinicia %@ y vuelve a buscar actualizaciones.</translation>
+    </message>
+    <message>
         <source>%@ %@ is currently the newest version available.</source>
         <extracomment>Application name, installed version.</extracomment>
         <translation>%@ %@ es la versión más reciente disponible.</translation>
