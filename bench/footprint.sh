@@ -8,11 +8,12 @@
 # (wake-ups) per minute for each thread and in all, X requests per minute (in all and by request),
 # and for vorelo the bytes it wrote to disk. Then vorelo checks for updates (on its own and when asked)
 # and refreshes its app list, each through its fetch helper, against a loopback HTTPS server
-# (openssl s_server), and its RSS is read again: the helper's memory goes with the helper.
-#   bench/footprint.sh [folder]   the folder holds vorelo, vorelo-widget and bare_tray, installed
-#                                 with their fetch helper (default: build the tree optimised as
-#                                 Release, with the test hooks that point it at the loopback server
-#                                 and press its buttons, and install it to a temporary prefix)
+# (bench/site), and its memory is read again: the helper's memory goes with the helper.
+#   bench/footprint.sh [folder]   the folder holds vorelo, vorelo-widget, bare_tray and
+#                                 loopback_site, vorelo installed with its fetch helper (default:
+#                                 build the tree optimised as Release, with the test hooks that
+#                                 point it at the loopback server and press its buttons, and install
+#                                 it to a temporary prefix)
 # WARMUP (default 10) and SAMPLE (default 120) override the times.
 # CPU time grows with the machine's load; CALLGRIND=1 runs each program under valgrind's callgrind
 # (instrumented only while sampled) and adds the instructions it ran per idle second, a figure the
@@ -36,7 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-tools=(Xvfb dbus-daemon trayer xtrace openssl dbus-send)
+tools=(Xvfb dbus-daemon trayer xtrace dbus-send)
 [ "$callgrind" = 1 ] && tools+=(valgrind callgrind_control)
 for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "footprint: $tool is missing (./dev test installs it)" >&2; exit 1; }
@@ -47,12 +48,12 @@ if [ -z "$bins" ]; then
   # Release's optimisation without its build type, which the test hooks refuse.
   cmake -S . -B build-footprint -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O3 -DNDEBUG" -DVORELO_UPDATE_TESTING=ON \
     -DVORELO_BUILD_TESTS=OFF -DVORELO_BUILD_BENCH=ON >/dev/null
-  cmake --build build-footprint --target vorelo vorelo-widget vorelo-fetch bare_tray >/dev/null
+  cmake --build build-footprint --target vorelo vorelo-widget vorelo-fetch bare_tray loopback_site >/dev/null
   cmake --install build-footprint --prefix "$work/prefix" >/dev/null
-  cp build-footprint/bench/floor/bare_tray "$work/prefix/bin/"
+  cp build-footprint/bench/floor/bare_tray build-footprint/bench/site/loopback_site "$work/prefix/bin/"
   bins=$work/prefix/bin
 fi
-for p in vorelo vorelo-widget bare_tray; do
+for p in vorelo vorelo-widget bare_tray loopback_site; do
   [ -x "$bins/$p" ] || { echo "footprint: no $bins/$p" >&2; exit 1; }
 done
 
@@ -108,23 +109,15 @@ printf '{ "onboarded": { "bool": true }, "updates.launchedBefore": { "bool": tru
 # The loopback site vorelo checks and fetches its app list from, under an authority made for this run:
 # a feed with no newer release, and the built-in app list.
 mkdir -p "$work/site"
-(cd "$work/site" &&
-  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 \
-    -addext subjectAltName=IP:127.0.0.1 -addext basicConstraints=critical,CA:TRUE -keyout key.pem -out cert.pem 2>/dev/null)
 echo '{"releases": []}' >"$work/site/releases.json"
 catalogue=$(find "$bins/../share" -name more-apps.json -print -quit 2>/dev/null || true)
 [ -n "$catalogue" ] && cp "$catalogue" "$work/site/more-apps.json"
-for ((attempt = 0; attempt < 20; attempt++)); do
-  port=$((20000 + RANDOM % 30000))
-  (cd "$work/site" && exec openssl s_server -quiet -WWW -accept "127.0.0.1:$port" -cert cert.pem -key key.pem) \
-    >"$work/site.log" 2>&1 &
-  site=$!
-  sleep 0.5
-  kill -0 "$site" 2>/dev/null && break
-done
-pids+=("$site")
+"$bins/loopback_site" "$work/site" "$work/authority.pem" >"$work/site.port" 2>"$work/site.log" &
+pids+=("$!")
+wait_file "$work/site.port"
+port=$(head -n1 "$work/site.port")
 # The first automatic check comes once the idle sample is over.
-export VORELO_TEST_UPDATE_FEED=https://127.0.0.1:$port/releases.json VORELO_TEST_UPDATE_CA=$work/site/cert.pem \
+export VORELO_TEST_UPDATE_FEED=https://127.0.0.1:$port/releases.json VORELO_TEST_UPDATE_CA=$work/authority.pem \
   VORELO_TEST_CATALOGUE_FEED=https://127.0.0.1:$port/more-apps.json \
   VORELO_TEST_UPDATE_DELAY_MS=$(((warmup + sample + 10) * 1000))
 
@@ -229,30 +222,50 @@ press() { # window button: answers one of the updater's windows
   dbus-send --session --print-reply --dest=app.vorelo.Vorelo /app/vorelo/Vorelo/UpdateWindows \
     app.vorelo.Vorelo.Testing.UpdateWindows.Press "string:$1" "string:$2" >/dev/null 2>&1 || true
 }
+windows_now() { # the update windows and alerts vorelo shows
+  dbus-send --session --print-reply --dest=app.vorelo.Vorelo /app/vorelo/Vorelo/UpdateWindows \
+    app.vorelo.Vorelo.Testing.UpdateWindows.Windows 2>/dev/null | sed -n 's/.*string "\(.*\)"/\1/p'
+  hook Alerts | sed -n 's/.*string "\(.*\)/alert: \1/p'
+}
 vpid=${pid[vorelo]}
 fetch_helpers() { pgrep -P "$vpid" -x vorelo-fetch | wc -l; }
-rss_now() { awk '/^Rss:/ { print $2 }' "/proc/$vpid/smaps_rollup"; }
+# Resident memory in KiB: all of it, the process's own (heap, stacks, the pixels of its windows in
+# shared memory) and what it maps from files (code, fonts: shared with every program that maps them,
+# and dropped by the kernel under memory pressure).
+mem_now() { awk '/^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 } /^RssShmem:/ { s = $2 } END { print a + f + s, a + s, f }' "/proc/$vpid/status"; }
+mem_idle=$(mem_now)
 for ((i = 0; i < 900; i++)); do grep -q updates.lastCheck "$XDG_CONFIG_HOME/vorelo/defaults.json" && break; sleep 0.1; done
 sleep 5
-after_check=$(rss_now)
+mem_check=$(mem_now)
 hook ShowMoreApps >/dev/null
 for ((i = 0; i < 300; i++)); do hook MoreApps | grep -q 'done' && break; sleep 0.1; done
 refreshed=$(hook MoreApps | sed -n 's/.*string "\(.*\)"/\1/p')
 hook HideMoreApps >/dev/null
 sleep 5
-after_refresh=$(rss_now)
+mem_refresh=$(mem_now)
 hook CheckForUpdates >/dev/null
-sleep 5 # the probe, and the framework's own check when the feed answers it
+# The probe, and the framework's own check when the feed answers it: one window or alert tells the end.
+shown=
+for ((i = 0; i < 600; i++)); do shown=$(windows_now); [ -n "$shown" ] && break; sleep 0.1; done
+sleep 1 # drawn
 hook AnswerAlert >/dev/null
 press UpdateNotFoundWindow ok
 press UpdateErrorWindow ok
-sleep 10
+for ((i = 0; i < 100; i++)); do [ -z "$(windows_now)" ] && break; sleep 0.1; done
+sleep 5
+[ -z "$(windows_now)" ] || echo "footprint: a window of the check still shows: $(windows_now)" >&2
 [ "$(fetch_helpers)" = 0 ] || echo "footprint: a fetch helper is still running" >&2
-after=$(rss_now)
+mem_after=$(mem_now)
 last=$(grep -q updates.lastCheck "$XDG_CONFIG_HOME/vorelo/defaults.json" && echo done || echo "none came")
-echo "after an automatic check ($last), the app list refreshed ($refreshed) and a check asked for:"
-awk -v c="$after_check" -v w="$after_refresh" -v a="$after" -v r="${rss[vorelo]}" 'BEGIN {
-  printf "vorelo RSS from its idle %.1f MiB: %+.2f MiB after the automatic check, %+.2f MiB after the app list (its window opened and closed), %+.2f MiB after the check asked for\n", r / 1024, (c - r) / 1024, (w - r) / 1024, (a - r) / 1024
-  printf "vorelo RSS %.1f MiB, %+.2f MiB from its idle value (target: within 1 MiB)\n", a / 1024, (a - r) / 1024 }'
+echo "after an automatic check ($last), the app list refreshed ($refreshed) and a check asked for (it showed: ${shown:-nothing}):"
+echo "vorelo memory from its idle value, MiB         RSS   process's own   mapped files"
+for row in "after the automatic check:$mem_check" "after the app list (window opened, closed):$mem_refresh" \
+  "after the check asked for (answered):$mem_after"; do
+  awk -v label="${row%%:*}" -v now="${row#*:}" -v idle="$mem_idle" 'BEGIN {
+    split(now, n, " "); split(idle, i, " ")
+    printf "  %-44s %+6.2f %+15.2f %+14.2f\n", label, (n[1] - i[1]) / 1024, (n[2] - i[2]) / 1024, (n[3] - i[3]) / 1024 }'
+done
+awk -v now="$mem_after" -v idle="$mem_idle" 'BEGIN { split(now, n, " "); split(idle, i, " ")
+  printf "vorelo RSS %.1f MiB, %+.2f MiB from its idle value, of which its own memory %+.2f MiB (target: within 1 MiB)\n", n[1] / 1024, (n[1] - i[1]) / 1024, (n[2] - i[2]) / 1024 }'
 maps=$(grep -cE 'libQt6Network|libssl|libcrypto|libarchive' "/proc/$vpid/maps" || true)
 echo "vorelo maps $maps pieces of the network, TLS and archive libraries"

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace bramble::testing {
@@ -249,13 +250,29 @@ TEST(MoreAppsView, OneWindowMadeOnceAndHiddenOnClose)
     // Each show refreshes off the main thread; the daily rule keeps it from the network.
     const auto settled = [list] { return vorelo::testing::waitFor([list] { return !list->isRefreshing(); }); };
     ASSERT_TRUE(settled());
+    const QPoint position = window.pos();
     window.close();
     EXPECT_FALSE(window.isVisible());
+    // Hidden for the rest of the session, it holds no window-system window and no pixels.
+    ASSERT_TRUE(vorelo::testing::waitFor([&window] { return !window.windowHandle(); }));
+    EXPECT_FALSE(window.backingStore());
     EXPECT_EQ(&MoreAppsView::show(), &window);
     EXPECT_EQ(&window.listView().list(), list);
     EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.windowHandle());
+    EXPECT_EQ(window.pos(), position);
     ASSERT_TRUE(settled());
     EXPECT_EQ(standard.loadLocal().second, MoreAppsSource::bundled); // nothing fetched, nothing cached
+
+    // Closed and shown again before the event loop turns: it stays up.
+    window.close();
+    MoreAppsView::show();
+    bool turned = false;
+    QTimer::singleShot(0, [&turned] { turned = true; });
+    ASSERT_TRUE(vorelo::testing::waitFor([&turned] { return turned; }));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.windowHandle());
+    ASSERT_TRUE(settled());
     window.close();
 }
 

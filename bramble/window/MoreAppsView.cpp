@@ -6,7 +6,9 @@
 #include "platform/texts/Texts.hpp"
 
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace bramble {
@@ -57,6 +59,17 @@ MoreAppsView &MoreAppsView::show()
     window->raise();
     window->activateWindow();
     return *window;
+}
+
+void MoreAppsView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Minimised is not closed. Later, as Qt is still hiding it now; shown again meanwhile, it stays.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, [this] {
+            if (isHidden())
+                destroy();
+        });
 }
 
 MoreAppsView *MoreAppsView::window()

@@ -8,7 +8,8 @@ namespace bramble {
 class MoreAppsListView;
 
 // The application's "More Mac Apps" window: made on first show and kept for the life of the
-// process, so closing it only hides it and the list keeps its state.
+// process, so closing it only hides it and the list keeps its state. While hidden it gives back its
+// window-system window and the pixels drawn for it; the next show makes them again.
 class MoreAppsView : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,9 @@ public:
 
     static constexpr int width = 440;
     static constexpr int height = 400;
+
+protected:
+    void hideEvent(QHideEvent *event) override;
 
 private:
     MoreAppsView();

@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vorelo::updates {
@@ -148,6 +150,17 @@ void UpdateWindow::fitToContents(QSize atLeast)
     // One size, not a range: tiling desktops float a window of fixed size as the dialog it is
     // instead of stretching it over the screen.
     setFixedSize(sizeHint().expandedTo(atLeast));
+}
+
+void UpdateWindow::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    // Minimised is not closed. Later, as Qt is still hiding it now; shown again meanwhile, it stays.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, [this] {
+            if (isHidden())
+                destroy();
+        });
 }
 
 void UpdateWindow::reject()

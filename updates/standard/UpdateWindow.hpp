@@ -13,7 +13,8 @@ namespace vorelo::updates {
 // The frame of every window the standard driver shows: the application's icon, a heading, a
 // message, room for more (release notes, a progress bar) and a row of buttons. Marked as a
 // framework window. It is not modal; closing it (title bar, Escape) runs onClose, closing it from
-// code (dismiss) does not.
+// code (dismiss) does not. The driver keeps its windows for the session: while hidden, one gives
+// back its window-system window and the pixels drawn for it.
 class UpdateWindow : public QDialog {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ public:
 
 protected:
     void reject() override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QLabel *icon_;

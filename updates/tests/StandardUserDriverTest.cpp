@@ -2,6 +2,7 @@
 #include "platform/texts/Texts.hpp"
 #include "tests/support/Palettes.hpp"
 #include "tests/support/Renders.hpp"
+#include "tests/support/WaitFor.hpp"
 #include "updates/FrameworkWindow.hpp"
 #include "updates/StandardUserDriver.hpp"
 #include "updates/standard/ReleaseNotesView.hpp"
@@ -169,14 +170,20 @@ TEST(StandardUserDriver, OneStatusWindowShowsCheckDownloadPreparationAndInstall)
     Answers answers;
     driver.showUserInitiatedUpdateCheck(answers.callback());
     EXPECT_EQ(label("UpdateStatusWindow", "heading"), "Checking for updates…");
-    EXPECT_TRUE(isFrameworkWindow(window("UpdateStatusWindow")));
+    QWidget *status = window("UpdateStatusWindow");
+    EXPECT_TRUE(isFrameworkWindow(status));
     button("UpdateStatusWindow", "cancel")->click();
     EXPECT_EQ(answers.callbacks, 1);
     EXPECT_FALSE(window("UpdateStatusWindow"));
+    // Kept, hidden, it holds no window-system window and no pixels until it shows again.
+    ASSERT_TRUE(vorelo::testing::waitFor([status] { return !status->windowHandle(); }));
+    EXPECT_FALSE(status->backingStore());
 
     driver.showUpdateFound(release(), UpdateState{}, answers.reply());
     driver.showDownloadInitiated(answers.callback());
     EXPECT_FALSE(window("UpdateFoundWindow"));
+    EXPECT_EQ(window("UpdateStatusWindow"), status);
+    EXPECT_TRUE(status->windowHandle());
     EXPECT_EQ(label("UpdateStatusWindow", "heading"), "Downloading update…");
     driver.showDownloadDidReceiveExpectedContentLength(4'000'000);
     driver.showDownloadDidReceiveData(1'000'000);
