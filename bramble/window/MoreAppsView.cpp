@@ -3,12 +3,12 @@
 #include "bramble/MoreAppsListView.hpp"
 #include "bramble/MoreAppsNetwork.hpp"
 #include "platform/bundleinfo/BundleInfo.hpp"
+#include "platform/stacking/HiddenWindow.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace bramble {
@@ -64,12 +64,7 @@ MoreAppsView &MoreAppsView::show()
 void MoreAppsView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    // Minimised is not closed. Later, as Qt is still hiding it now; shown again meanwhile, it stays.
-    if (!event->spontaneous())
-        QTimer::singleShot(0, this, [this] {
-            if (isHidden())
-                destroy();
-        });
+    vorelo::releaseWhenHidden(*this, *event, [this] { destroy(); });
 }
 
 MoreAppsView *MoreAppsView::window()

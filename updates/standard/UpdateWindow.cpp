@@ -2,6 +2,7 @@
 
 #include "platform/accessibility/Accessibility.hpp"
 #include "platform/fonts/FontStyles.hpp"
+#include "platform/stacking/HiddenWindow.hpp"
 #include "platform/texts/Texts.hpp"
 #include "updates/FrameworkWindow.hpp"
 
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vorelo::updates {
@@ -155,12 +155,7 @@ void UpdateWindow::fitToContents(QSize atLeast)
 void UpdateWindow::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    // Minimised is not closed. Later, as Qt is still hiding it now; shown again meanwhile, it stays.
-    if (!event->spontaneous())
-        QTimer::singleShot(0, this, [this] {
-            if (isHidden())
-                destroy();
-        });
+    releaseWhenHidden(*this, *event, [this] { destroy(); });
 }
 
 void UpdateWindow::reject()
