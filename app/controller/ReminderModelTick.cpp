@@ -181,10 +181,10 @@ bool ReminderModel::stillAwaited(const NotificationRequest &request) const
 
 void ReminderModel::deliverAnotherWay(const NotificationRequest &request)
 {
+    // A reminder no longer due (paused, answered, a break since) is not brought back.
     if (request.identifier != QLatin1String(reminderIdentifier)) {
         windows_->showPrompt(request.title, request.body, {{text("OK"), [] {}}}); // the panel closes itself
     } else if (stillAwaited(request)) {
-        // A reminder no longer due (paused, answered, a break since) is not brought back.
         if (request.categoryIdentifier == QLatin1String(NotificationHandler::sitCategory))
             showSitPanel(request.body);
         else
