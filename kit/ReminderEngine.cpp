@@ -269,14 +269,14 @@ bool ReminderEngine::holdApplies(bool busy) const
     return busy && (settings.holdDuringMeetings || settings.holdDuringCalendarEvents);
 }
 
-ReminderEngine::Tick ReminderEngine::tick(Date now, double idleSeconds, bool busy, const Calendar &calendar)
+ReminderEngine::Tick ReminderEngine::tick(Date now, double idleSeconds, bool busy, const Calendar &calendar, bool inBreak)
 {
-    const Tick result = step(now, idleSeconds, busy, calendar);
+    const Tick result = step(now, idleSeconds, busy, calendar, inBreak);
     lastTick_ = now;
     return result;
 }
 
-ReminderEngine::Tick ReminderEngine::step(Date now, double idleSeconds, bool busy, const Calendar &calendar)
+ReminderEngine::Tick ReminderEngine::step(Date now, double idleSeconds, bool busy, const Calendar &calendar, bool inBreak)
 {
     if (!settings.enabled || away_)
         return Tick::nothing();
@@ -326,7 +326,7 @@ ReminderEngine::Tick ReminderEngine::step(Date now, double idleSeconds, bool bus
     }
 
     if (nextDue && now >= *nextDue) {
-        if (holdApplies(busy)) {
+        if (holdApplies(busy) || inBreak) {
             isHeld = true;
             return Tick::held();
         }

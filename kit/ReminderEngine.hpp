@@ -86,8 +86,10 @@ public:
     void update(const ReminderSettings &newSettings, Date now);
     double drainStandingSeconds();
 
-    // The one-second step.
-    Tick tick(Date now, double idleSeconds, bool busy, const Calendar &calendar);
+    // The one-second step. inBreak: the user is taking a break of their own (a guided break), which
+    // is what a stand or sit reminder asks for, so a due one waits until it ends, whatever the hold
+    // settings; eye breaks are not held by it.
+    Tick tick(Date now, double idleSeconds, bool busy, const Calendar &calendar, bool inBreak = false);
 
     // "m:ss" below an hour, "h:mm:ss" from an hour on; seconds are rounded up.
     static std::string format(double seconds);
@@ -110,7 +112,7 @@ private:
     void restartSchedule(Date now);
     bool holdApplies(bool busy) const;
     Tick checkEyeBreak(Date now, bool busy);
-    Tick step(Date now, double idleSeconds, bool busy, const Calendar &calendar);
+    Tick step(Date now, double idleSeconds, bool busy, const Calendar &calendar, bool inBreak);
 
     bool away_ = false;
     std::optional<Date> awaySince_;

@@ -25,7 +25,9 @@ public:
     virtual ~BreakWindows() = default;
 
     // Closes everything else first, then opens the guided-break panel.
-    // onDone(completed, elapsed seconds) runs when the break ends.
+    // onDone(completed, elapsed seconds) runs when the break ends in its panel. The windows hold
+    // onDone while the panel is up and let it go with the panel, however it goes: the controller
+    // knows from that whether a guided break runs.
     virtual void showBreak(const tamble::BreakRoutine &routine, std::function<void(bool completed, qint64 elapsed)> onDone) = 0;
     // The guided-break panel, the overlays, the prompt and the eye-break panel; never the welcome window.
     virtual void closeAll() = 0;

@@ -279,6 +279,8 @@ void ReminderModel::cameBack()
         record(tamble::Stats::Event::breakTaken(false));
     windows_->closeOverlays();
     windows_->closePrompt();
+    // The schedule starts afresh: the reminder still shown is answered, counted or not.
+    removeDelivered();
 }
 
 void ReminderModel::setNow(tamble::Date now)
@@ -331,6 +333,7 @@ void ReminderModel::setOnboarded(bool onboarded)
 
 void ReminderModel::removeDelivered()
 {
+    trialShown_ = false;
     services_.notificationCenter->removeAllDelivered();
 }
 

@@ -132,8 +132,11 @@ public:
     void promptStand(bool fullScreen);
     void promptSit();
     void postNotification(bool sit, const QString &title, const QString &body);
-    // What the notification center could not show goes to the prompt panel.
+    // What the notification center could not show goes to the prompt panel, if the engine still
+    // awaits that reminder now.
     void deliverAnotherWay(const NotificationRequest &request);
+    // A guided-break panel is up: the windows still hold the completion startBreak() gave them.
+    bool guidedBreakRuns() const { return !guidedBreak_.expired(); }
 
     // User actions.
     void finishOnboarding();
@@ -213,6 +216,8 @@ private:
     // countsChanged false: only standing time was added, which no count or streak reads.
     template <typename F> void changeStats(F &&change, bool countsChanged = true);
     void removeDelivered();
+    // Whether a reminder of the request's kind is still what the engine waits an answer to.
+    bool stillAwaited(const NotificationRequest &request) const;
     void showStandPanel(const QString &body);
     void showSitPanel(const QString &body);
     // A button's action: runs the operation while the controller exists.
@@ -258,6 +263,10 @@ private:
     tamble::ReminderSettings chosen_;
     bool onboarded_ = false;
     bool toldSaveProblem_ = false;
+    // Lives as long as the windows hold the running guided break's completion.
+    std::weak_ptr<const void> guidedBreak_;
+    // The stand reminder shown last is the test reminder, which no engine state awaits.
+    bool trialShown_ = false;
 
     std::uint64_t statsVersion_ = 0;
     // Every change of the statistics (standing time too), and the one the stored copy holds.

@@ -26,6 +26,9 @@ void ReminderModel::refreshAfterChange()
     setNow(clock_->now());
     windows_->closePrompt();
     windows_->closeEyePanel();
+    // A pause in any form ends the reminder still shown, as the panel above goes.
+    if (isPaused())
+        removeDelivered();
     writeWidgetSnapshot(true);
 }
 
@@ -44,7 +47,11 @@ void ReminderModel::startBreak()
     standard_->set(lastRoutineKey, QString::fromStdString(routine.id));
     removeDelivered();
     QPointer<ReminderModel> self(this);
-    windows_->showBreak(routine, [self](bool completed, qint64 elapsed) {
+    // The windows keep the completion exactly while the panel is up, however it goes away (its
+    // own end, its close button, another window closing it): the token goes with the completion.
+    auto running = std::make_shared<const bool>(true);
+    guidedBreak_ = running;
+    windows_->showBreak(routine, [self, running](bool completed, qint64 elapsed) {
         if (self)
             self->finishBreak(completed, elapsed);
     });
@@ -56,6 +63,7 @@ void ReminderModel::finishBreak(bool completed, qint64 elapsed)
         return;
     changeEngine([&](tamble::ReminderEngine &e) { e.tookBreak(readClock()); });
     record(tamble::Stats::Event::breakTaken(completed));
+    removeDelivered(); // the break answered any reminder still shown
 }
 
 void ReminderModel::stoodUp()

@@ -4,6 +4,7 @@
 #include "app/controller/BreakWindows.hpp"
 #include "app/controller/BusyDetector.hpp"
 #include "app/controller/IdleSampler.hpp"
+#include "app/controller/NotificationHandler.hpp"
 #include "platform/clock/Clock.hpp"
 #include "platform/texts/Texts.hpp"
 
@@ -45,7 +46,8 @@ void ReminderModel::tick()
     }
 
     const double idle = idle_->secondsAt(current, engine_.idleBreakSeconds());
-    const tamble::ReminderEngine::Tick answer = engine_.tick(current, idle, busy, *calendar_);
+    // A guided break is what a reminder asks for: one that comes due meanwhile waits for its end.
+    const tamble::ReminderEngine::Tick answer = engine_.tick(current, idle, busy, *calendar_, guidedBreakRuns());
     if (!engine_.sameStateAs(before))
         engineWasChanged();
     handle(answer);
@@ -74,12 +76,14 @@ void ReminderModel::handle(const tamble::ReminderEngine::Tick &answer)
             record(tamble::Stats::Event::reminder());
             promptStand(answer.prompt.fullScreen);
         }
+        trialShown_ = false;
         break;
     case Kind::idleBreak:
         record(tamble::Stats::Event::breakTaken(false));
         windows_->closeOverlays();
         windows_->closePrompt();
         windows_->closeEyePanel();
+        removeDelivered(); // the break answered the reminder still shown
         break;
     case Kind::eyePrompt: {
         QPointer<ReminderModel> self(this);
@@ -117,6 +121,8 @@ void ReminderModel::promptStand(bool fullScreen)
                                whileAlive(&ReminderModel::snoozeTenMinutes));
     } else if (notificationsAllowed_) {
         postNotification(false, engine_.settings.deskMode ? text("Time to stand 🧍") : text("Time to stand up 🧍"), body);
+        // The test reminder comes this way without the tick, which clears this after a counted one.
+        trialShown_ = true;
     } else {
         showStandPanel(body);
     }
@@ -159,15 +165,30 @@ void ReminderModel::postNotification(bool sit, const QString &title, const QStri
     services_.notificationCenter->add(request);
 }
 
+bool ReminderModel::stillAwaited(const NotificationRequest &request) const
+{
+    // Read now: the request may have been posted long ago, before a pause, a break or a change.
+    const tamble::ReminderEngine &e = engine_;
+    if (!e.settings.enabled || e.away() || e.isPaused(clock_->now()) || !e.nextDue || guidedBreakRuns())
+        return false;
+    if (request.categoryIdentifier == QLatin1String(NotificationHandler::sitCategory))
+        return e.settings.deskMode && e.phase == tamble::ReminderEngine::Phase::standing;
+    if (trialShown_)
+        return true;
+    // Answered (stood up, a break, a restart) or snoozed: nothing of it is awaited any more.
+    return e.phase == tamble::ReminderEngine::Phase::sitting && e.unansweredPrompts >= 1 && !e.snoozedLast();
+}
+
 void ReminderModel::deliverAnotherWay(const NotificationRequest &request)
 {
-    if (request.identifier == QLatin1String(reminderIdentifier)) {
-        if (request.categoryIdentifier == QLatin1String("sit"))
+    // A reminder no longer due (paused, answered, a break since) is not brought back.
+    if (request.identifier != QLatin1String(reminderIdentifier)) {
+        windows_->showPrompt(request.title, request.body, {{text("OK"), [] {}}}); // the panel closes itself
+    } else if (stillAwaited(request)) {
+        if (request.categoryIdentifier == QLatin1String(NotificationHandler::sitCategory))
             showSitPanel(request.body);
         else
             showStandPanel(request.body);
-    } else {
-        windows_->showPrompt(request.title, request.body, {{text("OK"), [] {}}}); // the panel closes itself
     }
     // The route may be gone for good (a server that stopped answering): the next one is chosen anew.
     refreshNotificationStatus();

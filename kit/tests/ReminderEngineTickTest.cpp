@@ -38,13 +38,14 @@ void PrintTo(const Seen &s, std::ostream *os)
 struct Ticker {
     std::function<double(double)> idle = [](double) { return 0.0; };
     std::function<bool(double)> busy = [](double) { return false; };
+    std::function<bool(double)> inBreak = [](double) { return false; };
     const tamble::Calendar *calendar = &newYork;
 
     std::vector<Seen> operator()(ReminderEngine &e, double from, double to) const
     {
         std::vector<Seen> seen;
         for (double s = from; s <= to; s += 1) {
-            const Tick tick = e.tick(t + s, idle(s), busy(s), *calendar);
+            const Tick tick = e.tick(t + s, idle(s), busy(s), *calendar, inBreak(s));
             if (tick.kind != Tick::Kind::nothing)
                 seen.push_back({s, tick});
         }
@@ -163,6 +164,54 @@ TEST(ReminderEngineTick, EyeBreakWaitsWhileBusy)
     run.busy = [](double s) { return s >= 1100 && s < 1250; };
     EXPECT_EQ(run(e, 0, 1300), std::vector<Seen>{eye(1250)});
     EXPECT_EQ(e.nextEyeDue, t + 1250 + 1200);
+}
+
+// A guided break is what a stand or sit reminder asks for: one that comes due during it waits
+// for its end, with every hold off. Eye breaks are not held by it.
+TEST(ReminderEngineTick, AGuidedBreakHoldsADueStandOrSitReminderUntilItEnds)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ReminderSettings &)> settings;
+        bool standing;
+        double breakFrom, breakTo;
+        std::vector<Seen> expected;
+    };
+    std::vector<Seen> eyeThenHeldThenStand{eye(1200), eye(2400)};
+    for (double s = 2700; s <= 2800; ++s)
+        eyeThenHeldThenStand.push_back(held(s));
+    eyeThenHeldThenStand.push_back(stand(2801));
+    std::vector<Seen> heldThenSit;
+    for (double s = 900; s <= 950; ++s)
+        heldThenSit.push_back(held(s));
+    heldThenSit.push_back(sit(951));
+    const Case cases[] = {
+        {"stand, eye breaks on", [](auto &s) { s.eyeBreaks = true; }, false, 2350, 2800, eyeThenHeldThenStand},
+        {"sit in desk mode", [](auto &s) { s.deskMode = true; s.standMinutes = 15; }, true, 850, 950, heldThenSit},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReminderEngine e(with(c.settings), t);
+        if (c.standing)
+            e.stoodUp(t);
+        Ticker run;
+        run.inBreak = [&](double s) { return s >= c.breakFrom && s <= c.breakTo; };
+        std::vector<Seen> seen = run(e, 1, c.breakTo);
+        EXPECT_TRUE(e.isHeld);
+        EXPECT_EQ(e.unansweredPrompts, 0) << "nothing posted yet";
+        const std::vector<Seen> rest = run(e, c.breakTo + 1, c.breakTo + 10);
+        seen.insert(seen.end(), rest.begin(), rest.end());
+        EXPECT_EQ(seen, c.expected);
+        EXPECT_FALSE(e.isHeld);
+    }
+
+    // A break that counts answers the held reminder: the next one is a whole interval away.
+    ReminderEngine e(ReminderSettings{}, t);
+    Ticker during;
+    during.inBreak = [](double) { return true; };
+    during(e, 2650, 2760);
+    e.tookBreak(t + 2760);
+    EXPECT_EQ(Ticker{}(e, 2761, 2761 + 2700), std::vector<Seen>{stand(2760 + 2700)});
 }
 
 TEST(ReminderEngineTick, IdlePeriodBecomesABreak)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace vorelo::testing {
 
@@ -40,6 +41,7 @@ public:
     {
         log << QStringLiteral("closeAll");
         breakRoutine.reset();
+        breakDone = nullptr; // the panel went, and its completion with it
         overlay.reset();
         prompt.reset();
         eyeDone = nullptr;
@@ -79,6 +81,22 @@ public:
     {
         log << QStringLiteral("closeEyePanel");
         eyeDone = nullptr;
+    }
+
+    // The guided break ends in its panel, as the real view ends it: the completion runs, then the
+    // panel closes and lets go of it.
+    void endBreak(bool completed, qint64 elapsed)
+    {
+        const auto done = std::exchange(breakDone, nullptr);
+        done(completed, elapsed);
+        breakRoutine.reset();
+    }
+    // The panel's close button: the panel goes without reporting the break.
+    void closeBreakPanel()
+    {
+        log << QStringLiteral("closeBreakPanel");
+        breakRoutine.reset();
+        breakDone = nullptr;
     }
 
     // Runs the prompt button with this title (the real panel closes itself first).

@@ -11,6 +11,7 @@
 #include "platform/session/test/FakeSessionEvents.hpp"
 #include "platform/widgetcenter/test/CountingWidgetCenter.hpp"
 
+#include <functional>
 #include <memory>
 
 namespace vorelo::testing {
@@ -62,6 +63,9 @@ public:
     NotificationAuthorization notificationsStatus = NotificationAuthorization::authorized;
     bool grantNotifications = true;
 
+    // Makes a real notification center in place of the recording one (which is then left null).
+    std::function<std::unique_ptr<NotificationCenter>()> makeNotificationCenter;
+
     // The doubles of the controller built last.
     RecordingBreakWindows *windows = nullptr;
     RecordingNotificationCenter *notifications = nullptr;
@@ -88,9 +92,14 @@ private:
         };
         s.idle = hold(idle);
         s.busy = hold(busy);
-        s.notificationCenter = hold(notifications);
-        notifications->status = notificationsStatus;
-        notifications->grantOnRequest = grantNotifications;
+        if (makeNotificationCenter) {
+            s.notificationCenter = makeNotificationCenter();
+            notifications = nullptr;
+        } else {
+            s.notificationCenter = hold(notifications);
+            notifications->status = notificationsStatus;
+            notifications->grantOnRequest = grantNotifications;
+        }
         s.windows = hold(windows);
         s.loginItem = hold(loginItem);
         s.widgetCenter = hold(widgets);

@@ -32,6 +32,16 @@ protected:
             model->tick();
         }
     }
+    // No input for that long, then the user is back: the first tick after counts an idle break
+    // when it reached the threshold.
+    void awayFromTheKeyboard(double seconds)
+    {
+        clock.advance(seconds);
+        idle->seconds = seconds;
+        model->tick();
+        idle->seconds = 0;
+        runFor(1);
+    }
     // Jumps to the engine's next stand reminder and runs that tick.
     void tickAtNextDue()
     {

@@ -157,7 +157,6 @@ TEST_F(ModelTick, TheRouteFollowsTheDesktopAndNoReminderIsLost)
     };
     const Case cases[] = {
         {{"tamble", "Time to stand 🧍", "stand body", "stand", true}, "Time to stand up", {"1-min break", "I stood up", "Snooze"}},
-        {{"tamble", "Time to sit 🪑", "sit body", "sit", true}, "Time to sit", {"I'm sitting", "Snooze"}},
         {{ReminderModel::saveProblemIdentifier, "Vorelo cannot save your changes", "The disk is full.", "notice", false},
          "Vorelo cannot save your changes", {"OK"}},
     };
@@ -168,6 +167,151 @@ TEST_F(ModelTick, TheRouteFollowsTheDesktopAndNoReminderIsLost)
         EXPECT_EQ(windows->prompt->title, c.title);
         EXPECT_EQ(windows->prompt->message, c.request.body);
         EXPECT_EQ(windows->prompt->titles(), c.buttons);
+    }
+}
+
+// A reminder handed back by a new route (the server went, the desktop's switch turned off) is
+// shown only while the engine still waits for an answer to it; what ended it withdrew it too.
+TEST_F(ModelTick, AReminderNoLongerDueIsNotBroughtBackByANewRoute)
+{
+    const struct {
+        const char *name;
+        std::function<void()> act;
+        bool withdraws;
+    } cases[] = {
+        {"paused for an hour", [this] { model->pause(60); }, true},
+        {"paused until resumed", [this] { model->pause(std::nullopt); }, true},
+        {"paused until tomorrow", [this] { model->pauseUntilTomorrowMorning(); }, true},
+        {"paused by a Focus", [this] { model->setFocusPaused(true); }, true},
+        {"an idle break", [this] { awayFromTheKeyboard(5 * 60); }, true},
+        {"back from a locked screen", [this] { session->lock(); clock.advance(600); session->unlock(); }, true},
+        {"a guided break taken", [this] { model->startBreak(); clock.advance(60); windows->endBreak(true, 60); }, true},
+        {"reminders turned off", [this] { model->setEnabled(false); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        standard.values.clear();
+        make();
+        tickAtNextDue();
+        ASSERT_EQ(notifications->added.size(), 1);
+        const NotificationRequest reminder = notifications->added.last();
+        const int removals = notifications->removals;
+        c.act();
+        EXPECT_EQ(notifications->removals > removals, c.withdraws) << "the shown reminder is withdrawn";
+
+        const auto stats = model->stats();
+        const auto engine = model->engine();
+        windows->log.clear();
+        notifications->status = NotificationAuthorization::denied;
+        emit notifications->undelivered(reminder);
+        EXPECT_FALSE(windows->prompt);
+        EXPECT_FALSE(windows->log.contains("showPrompt"));
+        EXPECT_EQ(model->stats(), stats);
+        EXPECT_EQ(model->engine(), engine);
+        EXPECT_FALSE(model->notificationsAllowed()) << "the route is still read again";
+    }
+}
+
+// What the engine still waits for comes back, whatever was posted meanwhile.
+TEST_F(ModelTick, AReminderStillDueComesBackInThePanel)
+{
+    const struct {
+        const char *name;
+        std::function<void()> show;
+        QString title;
+    } cases[] = {
+        {"an unanswered stand reminder", [this] { tickAtNextDue(); }, "Time to stand up"},
+        {"the test reminder", [this] { model->promptStand(false); }, "Time to stand up"},
+        {"a sit reminder while standing",
+         [this] {
+             model->updateSettings([](auto &s) { s.deskMode = true; });
+             model->stoodUp();
+             tickAtNextDue();
+         },
+         "Time to sit"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        standard.values.clear();
+        make();
+        c.show();
+        ASSERT_FALSE(notifications->added.isEmpty());
+        emit notifications->undelivered(notifications->added.last());
+        ASSERT_TRUE(windows->prompt);
+        EXPECT_EQ(windows->prompt->title, c.title);
+    }
+
+    // Snoozed, a sit reminder is no longer awaited either; nor a stand reminder once stood up.
+    standard.values.clear();
+    make();
+    model->updateSettings([](auto &s) { s.deskMode = true; });
+    model->stoodUp();
+    tickAtNextDue();
+    const NotificationRequest sit = notifications->added.last();
+    model->satDown();
+    windows->prompt.reset();
+    emit notifications->undelivered(sit);
+    EXPECT_FALSE(windows->prompt);
+    tickAtNextDue();
+    const NotificationRequest stand = notifications->added.last();
+    ASSERT_EQ(stand.categoryIdentifier, "stand");
+    model->snooze(10);
+    emit notifications->undelivered(stand);
+    EXPECT_FALSE(windows->prompt);
+}
+
+// A guided break is what a reminder asks for: one that comes due during it is neither posted nor
+// escalated over it, and waits for its end. How the break ended decides what comes next.
+TEST_F(ModelTick, AReminderDueDuringAGuidedBreakWaitsForItsEnd)
+{
+    const struct {
+        const char *name;
+        std::function<void()> end;
+        qint64 breaks, guided;
+        bool answered; // the break answered the reminder: the next is a whole interval away
+    } cases[] = {
+        {"completed", [this] { windows->endBreak(true, 60); }, 1, 1, true},
+        {"ended after 30 s", [this] { windows->endBreak(false, 30); }, 1, 0, true},
+        {"ended after 10 s", [this] { windows->endBreak(false, 10); }, 0, 0, false},
+        {"closed with its close button", [this] { windows->closeBreakPanel(); }, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        standard.values.clear();
+        make();
+        model->updateSettings([](auto &s) {
+            s.escalate = true;
+            s.escalateAfter = 0; // every reminder covers the screens
+            s.eyeBreaks = true;
+        });
+        const tamble::Date due = *model->engine().nextDue;
+        const tamble::Date eyeDue = *model->engine().nextEyeDue;
+        ASSERT_LT(eyeDue, due);
+        clock.set(eyeDue - 10);
+        model->startBreak();
+        runFor(int(due - clock.now()) + 60);
+        EXPECT_TRUE(windows->breakRoutine) << "the guided break is still up";
+        EXPECT_FALSE(windows->overlay);
+        EXPECT_TRUE(notifications->added.isEmpty());
+        EXPECT_TRUE(windows->log.contains("eyeRefused")) << "an eye break is still dropped";
+        EXPECT_TRUE(model->engine().isHeld);
+        EXPECT_EQ(today().reminders, 0);
+
+        const tamble::Date endedAt = clock.now();
+        c.end();
+        runFor(1);
+        EXPECT_EQ(today().breaks, c.breaks);
+        EXPECT_EQ(today().guidedBreaks, c.guided);
+        EXPECT_EQ(today().skipped, 0);
+        EXPECT_EQ(today().eyeBreaks + today().eyeSkipped, 0);
+        if (c.answered) {
+            EXPECT_FALSE(windows->overlay);
+            EXPECT_EQ(model->engine().nextDue, endedAt + 45 * 60);
+            tickAtNextDue();
+        }
+        EXPECT_TRUE(windows->overlay) << "then the reminder as usual";
+        EXPECT_EQ(today().reminders, 1);
+        EXPECT_FALSE(model->engine().isHeld);
     }
 }
 
