@@ -375,7 +375,10 @@ TEST_F(FetchHelperTest, HeadersTooLongForTheAnswerAreLeftOutAndTheValidatorsKept
     for (const Case &c : cases) {
         server.setHandler([headers = c.headers](const LoopbackHttpsServer::Request &) { return Response{200, headers, "{}", false}; });
         const auto answer = client.exchange({server.url("/feed"), {}, 5000}, 10000, 100);
-        ASSERT_TRUE(answer && answer->response) << c.what << ": the answer is refused";
+        if (!answer || !answer->response) {
+            ADD_FAILURE() << c.what << ": the answer is refused";
+            continue;
+        }
         EXPECT_EQ(answer->response->status, 200) << c.what;
         EXPECT_EQ(answer->body, "{}") << c.what;
         EXPECT_EQ(answer->response->header("ETag"), etag) << c.what;
