@@ -12,7 +12,6 @@ namespace {
 
 // Beyond the exchange's own time-out, which the helper keeps: the allowance for starting it.
 constexpr int graceMs = 10000;
-constexpr qsizetype maxUrlLength = 8192;
 
 // The response the helper reports, held to what an HTTP answer can be.
 std::optional<HttpResponse> responseOf(const QJsonObject &reported)
@@ -21,7 +20,7 @@ std::optional<HttpResponse> responseOf(const QJsonObject &reported)
     const QString url = reported.value(QLatin1String("url")).toString();
     const QJsonValue headers = reported.value(QLatin1String("headers"));
     if (!status.isDouble() || status.toDouble() != status.toInt() || status.toInt() < 100 || status.toInt() > 599
-        || url.size() > maxUrlLength || !headers.isArray())
+        || url.size() > vorelo::fetch::maxAddressLength || !headers.isArray())
         return std::nullopt;
     HttpResponse response{status.toInt(), QUrl(url, QUrl::StrictMode), {}};
     if (!url.isEmpty() && !response.url.isValid())
@@ -62,6 +61,8 @@ std::optional<HttpExchange> HelperHttpClient::exchange(const HttpRequest &reques
         [](qint64) { return true; }, silenceMs_,
         // The application may quit while a slow server keeps this thread: give up then.
         [] { return !QCoreApplication::closingDown(); });
+    if (const QString error = reply.result.value(QLatin1String("error")).toString(); !error.isEmpty())
+        qWarning("The fetch helper's exchange failed: %s", qPrintable(error.left(512)));
     if (!reply.answered() || reply.result.value(QLatin1String("failed")).toBool()
         || !reply.result.value(QLatin1String("body")).isDouble())
         return std::nullopt;

@@ -2,16 +2,20 @@
 
 #include "fetch/FetchProtocol.hpp"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QThread>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcFetch, "vorelo.fetch")
 
 namespace vorelo::fetch {
 
 FetchJob::FetchJob(const QString &helper, JobRequest request, int silenceMs, QObject *parent)
-    : QObject(parent), helper_(helper), job_(request.job), reader_(std::make_unique<ReplyReader>(request.maxBodyBytes))
+    : QObject(parent), helper_(helper), job_(request.job), process_(new QProcess(this)),
+      reader_(std::make_unique<ReplyReader>(request.maxBodyBytes))
 {
     silence_.setSingleShot(true);
     deadline_.setSingleShot(true);
@@ -21,11 +25,11 @@ FetchJob::FetchJob(const QString &helper, JobRequest request, int silenceMs, QOb
     connect(&deadline_, &QTimer::timeout, this, [this, total = request.totalTimeoutMs] {
         finish({QStringLiteral("the fetch helper's job took longer than %1 ms").arg(total), false, {}, {}});
     });
-    connect(&process_, &QProcess::readyReadStandardOutput, this, &FetchJob::readOutput);
-    connect(&process_, &QProcess::finished, this, &FetchJob::exited);
-    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    connect(process_, &QProcess::readyReadStandardOutput, this, &FetchJob::readOutput);
+    connect(process_, &QProcess::finished, this, &FetchJob::exited);
+    connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            finish({QStringLiteral("cannot start the fetch helper %1: %2").arg(helper_, process_.errorString()), false, {}, {}});
+            finish({QStringLiteral("cannot start the fetch helper %1: %2").arg(helper_, process_->errorString()), false, {}, {}});
     });
 
     const QByteArray input = QJsonDocument(request.request).toJson(QJsonDocument::Compact);
@@ -35,12 +39,12 @@ FetchJob::FetchJob(const QString &helper, JobRequest request, int silenceMs, QOb
         return;
     }
     // Its messages for the log are ours; its answer is read here. No shell: the arguments as they are.
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(helper_, {QStringLiteral("--protocol"), QString::number(protocolVersion), request.job});
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->start(helper_, {QStringLiteral("--protocol"), QString::number(protocolVersion), request.job});
     if (done_)
         return;
-    process_.write(input);
-    process_.closeWriteChannel();
+    process_->write(input);
+    process_->closeWriteChannel();
     // A busy machine may take a while to load a program: its first word may come later.
     silence_.start(qMax(silenceMs, firstWordMs));
     silenceMs_ = silenceMs;
@@ -51,7 +55,7 @@ FetchJob::FetchJob(const QString &helper, JobRequest request, int silenceMs, QOb
 FetchJob::~FetchJob()
 {
     done_ = true;
-    stopHelper();
+    stopHelper(false);
 }
 
 void FetchJob::cancel()
@@ -62,8 +66,8 @@ void FetchJob::cancel()
 
 void FetchJob::readOutput()
 {
-    while (!done_ && process_.bytesAvailable() > 0) {
-        const QByteArray chunk = process_.read(64 * 1024);
+    while (!done_ && process_->bytesAvailable() > 0) {
+        const QByteArray chunk = process_->read(64 * 1024);
         silence_.start(silenceMs_);
         reader_->read(chunk, [this](qint64 value) {
             if (!done_)
@@ -71,6 +75,11 @@ void FetchJob::readOutput()
         });
         if (reader_->state() == ReplyReader::State::failed) {
             finish({reader_->failure(), reader_->outdated(), {}, {}});
+            return;
+        }
+        // The answer is whole: a helper slow to go after it takes nothing from it.
+        if (reader_->state() == ReplyReader::State::finished) {
+            finish({{}, false, reader_->result(), reader_->body()}, true);
             return;
         }
         if (!done_)
@@ -100,24 +109,40 @@ void FetchJob::exited(int code, QProcess::ExitStatus status)
     finish({{}, false, reader_->result(), reader_->body()});
 }
 
-void FetchJob::stopHelper()
+void FetchJob::stopHelper(bool answered)
 {
-    if (process_.state() == QProcess::NotRunning)
+    if (!process_ || process_->state() == QProcess::NotRunning)
         return;
-    process_.disconnect(this);
-    process_.kill();
-    // SIGKILL cannot be refused: the wait is the kernel's, and no helper outlives its job.
-    process_.waitForFinished(5000);
+    process_->disconnect(this);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread()) {
+        // The screen's thread never waits for a helper: it is reaped when its end is reported, and
+        // with the application at the latest.
+        QProcess *process = std::exchange(process_, nullptr);
+        process->setParent(app);
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        if (answered)
+            QTimer::singleShot(exitGraceMs, process, [process] { process->kill(); });
+        else
+            process->kill();
+        return;
+    }
+    // Another thread may end before the helper's end is reported: it waits here. SIGKILL cannot be
+    // refused, so the wait after it is the kernel's.
+    if (!answered || !process_->waitForFinished(exitGraceMs)) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
 }
 
-void FetchJob::finish(JobReply reply)
+void FetchJob::finish(JobReply reply, bool answered)
 {
     if (done_)
         return;
     done_ = true;
     silence_.stop();
     deadline_.stop();
-    stopHelper();
+    stopHelper(answered);
     if (!reply.answered() && !cancelled_)
         qCWarning(lcFetch).noquote() << "The fetch helper's job" << job_ << "failed:" << reply.failure;
     // Queued: the receiver may drop this job, which must not happen inside QProcess's own signals.

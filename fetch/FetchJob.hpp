@@ -34,17 +34,22 @@ struct JobReply {
 
 // Runs one job in the fetch helper, a program started for it and ended with it. A helper that is
 // missing, crashes, exits with an error, says nothing for silenceMs, outlasts the job's time or
-// breaks the protocol fails the job; the helper is then ended at once.
+// breaks the protocol before its answer is whole fails the job; the helper is then ended at once.
+// A whole answer is the job's answer, however the helper goes after it: it has exitGraceMs to end
+// by itself, then it is ended. On the application's thread nothing waits for a helper to go: it is
+// reaped when its end is reported, or with the application.
 class FetchJob : public QObject {
     Q_OBJECT
 public:
     static constexpr int defaultSilenceMs = 10000;
     // How long a helper may take to say its first word.
     static constexpr int firstWordMs = 30000;
+    // How long a helper that has answered may take to end by itself.
+    static constexpr int exitGraceMs = 2000;
 
     // Starts at once; finished() comes later, on this thread, once.
     FetchJob(const QString &helper, JobRequest request, int silenceMs = defaultSilenceMs, QObject *parent = nullptr);
-    // Ends a helper still at work and waits for it to go; nothing more is reported.
+    // Ends a helper still at work; nothing more is reported.
     ~FetchJob() override;
 
     // Ends the job and its helper; finished() reports "cancelled".
@@ -66,12 +71,13 @@ signals:
 private:
     void readOutput();
     void exited(int code, QProcess::ExitStatus status);
-    void finish(JobReply reply);
-    void stopHelper();
+    // answered: the helper said all it had to; it may still be on its way out.
+    void finish(JobReply reply, bool answered = false);
+    void stopHelper(bool answered);
 
     QString helper_;
     QString job_;
-    QProcess process_;
+    QProcess *process_; // ours until it is handed over to be reaped
     QTimer silence_;
     QTimer deadline_;
     std::unique_ptr<ReplyReader> reader_;

@@ -20,9 +20,11 @@ namespace vorelo::fetch {
 
 inline constexpr int protocolVersion = 1;
 inline constexpr const char *helperName = "vorelo-fetch";
-// The longest line either side accepts, and the largest request.
+// The longest line either side accepts (without its newline), and the largest request.
 inline constexpr qsizetype maxLineBytes = 64 * 1024;
 inline constexpr qsizetype maxRequestBytes = 1 << 20;
+// The longest final address an exchange reports; a longer one fails the exchange, never cut.
+inline constexpr qsizetype maxAddressLength = 8192;
 // The helper speaks at least this often while it works.
 inline constexpr int aliveIntervalMs = 1000;
 

@@ -3,12 +3,14 @@
 #include "fetch/helper/HelperJobs.hpp"
 
 #include "bramble/QtHttpTransport.hpp"
+#include "fetch/FetchProtocol.hpp"
 #include "fetch/helper/HelperOutput.hpp"
 #include "updates/UpdateModule.hpp"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSslCertificate>
 #include <QThread>
 #include <atomic>
@@ -51,6 +53,45 @@ void offMainThread(std::function<void()> work)
     thread->start();
     loop.exec();
     thread->wait();
+}
+
+// Whether the catalogue asks with this header next time (If-None-Match, If-Modified-Since).
+bool isValidator(const QByteArray &name)
+{
+    return name.compare("ETag", Qt::CaseInsensitive) == 0 || name.compare("Last-Modified", Qt::CaseInsensitive) == 0;
+}
+
+// The headers as Latin-1 text, so every byte comes through, as many as room bytes of the line hold
+// once escaped (a control byte takes six there): the validators first, then the others in order.
+// One that does not fit is left out and the ones after it still get their turn.
+QJsonArray headersWithin(const QList<std::pair<QByteArray, QByteArray>> &headers, qsizetype room)
+{
+    QList<QJsonArray> pairs;
+    QList<bool> kept(headers.size(), false);
+    for (const auto &[name, value] : headers)
+        pairs.append(QJsonArray{QString::fromLatin1(name), QString::fromLatin1(value)});
+    qsizetype dropped = 0;
+    for (const bool validators : {true, false}) {
+        for (qsizetype i = 0; i < headers.size(); ++i) {
+            if (isValidator(headers[i].first) != validators)
+                continue;
+            // Written as ["name","value"] and a comma.
+            const qsizetype size = QJsonDocument(pairs[i]).toJson(QJsonDocument::Compact).size() + 1;
+            if (size <= room) {
+                kept[i] = true;
+                room -= size;
+            } else {
+                ++dropped;
+            }
+        }
+    }
+    if (dropped > 0)
+        qWarning("The response's headers are too long for the answer: %lld of them left out", qlonglong(dropped));
+    QJsonArray out;
+    for (qsizetype i = 0; i < headers.size(); ++i)
+        if (kept[i])
+            out.append(pairs[i]);
+    return out;
 }
 
 } // namespace
@@ -185,18 +226,17 @@ int runExchange(const QJsonObject &request, HelperOutput &out)
     }
     QJsonObject result;
     if (const auto &response = exchange->response) {
-        // Headers as Latin-1 text, so every byte comes through; only as many as the result line holds.
-        QJsonArray headers;
-        qsizetype size = 0;
-        for (const auto &[name, value] : response->headers) {
-            size += name.size() + value.size() + 8;
-            if (size > 32 * 1024)
-                break;
-            headers.append(QJsonArray{QString::fromLatin1(name), QString::fromLatin1(value)});
-        }
-        result.insert(QStringLiteral("response"), QJsonObject{{QStringLiteral("status"), response->status},
-                                                              {QStringLiteral("url"), response->url.toString(QUrl::FullyEncoded).left(8192)},
-                                                              {QStringLiteral("headers"), headers}});
+        // A cut address would be taken for the real one.
+        const QString url = response->url.toString(QUrl::FullyEncoded);
+        if (url.size() > maxAddressLength)
+            return fail(out, QStringLiteral("the final address is longer than %1 characters").arg(maxAddressLength));
+        QJsonObject answer{{QStringLiteral("status"), response->status}, {QStringLiteral("url"), url},
+                           {QStringLiteral("headers"), QJsonArray{}}};
+        // The line as it will be written, with no headers yet: what is left of it is theirs.
+        const QJsonObject bare{{QStringLiteral("response"), answer}, {QStringLiteral("body"), double(exchange->body.size())}};
+        const qsizetype room = maxLineBytes - (resultLine(bare).size() - 1);
+        answer.insert(QStringLiteral("headers"), headersWithin(response->headers, room));
+        result.insert(QStringLiteral("response"), answer);
     }
     out.result(result, &exchange->body);
     return 0;

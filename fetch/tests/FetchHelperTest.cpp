@@ -1,6 +1,8 @@
 // The fetch helper as the program runs it: the updater's whole path and the catalogue's fetch through
 // the built helper against a loopback HTTPS server, and a helper that fails in each way it can.
 #include "bramble/HelperHttpClient.hpp"
+#include "fetch/FetchJob.hpp"
+#include "fetch/FetchProtocol.hpp"
 #include "platform/clock/test/ManualClock.hpp"
 #include "platform/defaults/test/MemoryDefaults.hpp"
 #include "tests/support/LoopbackHttpsServer.hpp"
@@ -21,6 +23,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -97,6 +100,13 @@ QStringList children()
             out.append(QString::fromUtf8(line.left(close + 1)));
     }
     return out;
+}
+
+// Waits until every process this test started has gone and been reaped: an ended helper is reaped
+// when its end is reported, which the event loop delivers.
+bool helpersGone()
+{
+    return waitFor([] { return children().isEmpty(); });
 }
 
 // Every file and link below folder, with a link's target: what an install would change.
@@ -193,13 +203,13 @@ TEST_F(FetchHelperTest, AUsersCheckDownloadsVerifiesAndInstallsThroughTheHelper)
     SoftwareUpdater updater(environment(), bundle, bundle, driver);
     updater.checkForUpdates();
     ASSERT_TRUE(saw("found")) << driver.calls.join(", ").toStdString();
-    EXPECT_TRUE(children().isEmpty()) << "the check's helper is gone: " << children().join(", ").toStdString();
+    EXPECT_TRUE(helpersGone()) << "the check's helper is gone: " << children().join(", ").toStdString();
     driver.foundReply(UpdateChoice::install);
     ASSERT_TRUE(saw("ready")) << driver.calls.join(", ").toStdString();
     EXPECT_EQ(driver.steps(), QStringList({"checking", "found", "download", "length", "data", "extracting", "progress", "ready"}));
     EXPECT_EQ(driver.receivedBytes, quint64(served.size()));
     EXPECT_EQ(driver.extracted, 1.0);
-    EXPECT_TRUE(children().isEmpty()) << children().join(", ").toStdString();
+    EXPECT_TRUE(helpersGone()) << children().join(", ").toStdString();
     driver.readyReply(UpdateChoice::install);
     ASSERT_TRUE(saw("installed"));
     EXPECT_EQ(runProgram(prefix + "/bin/vorelo"), "2.0.0");
@@ -229,7 +239,7 @@ TEST_F(FetchHelperTest, CancellingADownloadEndsItsHelper)
     ASSERT_TRUE(waitFor([&] { return !server.requests().isEmpty(); }));
     ASSERT_FALSE(children().isEmpty());
     transfer.reset();
-    EXPECT_TRUE(children().isEmpty()) << children().join(", ").toStdString();
+    EXPECT_TRUE(helpersGone()) << children().join(", ").toStdString();
     waitFor([] { return false; }, 200);
     EXPECT_FALSE(finished);
 }
@@ -282,7 +292,7 @@ TEST_F(FetchHelperTest, AHelperThatFailsFailsItsJobAndTheNextCheckWorksAgain)
         EXPECT_EQ(driver.error.localizedDescription.contains("Restart Vorelo"), c.restart)
             << c.what << ": " << driver.error.localizedDescription.toStdString();
         EXPECT_EQ(treeOf(prefix), before) << c.what << ": the install tree is untouched";
-        EXPECT_TRUE(children().isEmpty()) << c.what << ": " << children().join(", ").toStdString();
+        EXPECT_TRUE(helpersGone()) << c.what << ": " << children().join(", ").toStdString();
         if (c.code == Code::installFailed) {
             EXPECT_EQ(QDir(dir.filePath("cache")).entryList(QDir::Files), QStringList{"2.0.0.archive"})
                 << c.what << ": the download is not at fault";
@@ -333,5 +343,129 @@ TEST_F(FetchHelperTest, TheCataloguesExchangeThroughTheHelper)
     server.setHandler([](const LoopbackHttpsServer::Request &) { return Response{200, {}, {}, true}; });
     EXPECT_FALSE(client.exchange({nobody, {}, 300}, 1000, 100));
     EXPECT_FALSE(bramble::HelperHttpClient(dir.filePath("none")).exchange({nobody, {}, 300}, 1000, 100));
-    EXPECT_TRUE(children().isEmpty()) << children().join(", ").toStdString();
+    EXPECT_TRUE(helpersGone()) << children().join(", ").toStdString();
+}
+
+// The catalogue's answer keeps its validators and every other header its result line holds, however
+// long the rest are once escaped there (a control byte takes six bytes, a Latin-1 byte two); one
+// header too long is left out, not the answer.
+TEST_F(FetchHelperTest, HeadersTooLongForTheAnswerAreLeftOutAndTheValidatorsKept)
+{
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    const QByteArray etag = "\"v2\"";
+    const QByteArray modified = "Wed, 16 Dec 2026 10:00:00 GMT";
+    struct Case {
+        const char *what;
+        Headers headers;
+        QList<QByteArray> leftOut;
+    };
+    const Case cases[] = {
+        {"12,000 control bytes",
+         {{"X-Control", QByteArray(12000, '\x01')}, {"ETag", etag}, {"Last-Modified", modified}, {"X-After", "a\x01z"}},
+         {"X-Control"}},
+        {"40,000 Latin-1 bytes before the validators",
+         {{"X-Latin", QByteArray(40000, '\xe9')}, {"ETag", etag}, {"X-After", "a\x01z"}, {"Last-Modified", modified}},
+         {"X-Latin"}},
+        {"headers that fill the line before the validators",
+         {{"X-Pad-1", QByteArray(6000, '\x01')}, {"X-Pad-2", QByteArray(6000, '\x01')}, {"X-Pad-3", QByteArray(6000, '\x01')},
+          {"X-After", "a\x01z"}, {"Last-Modified", modified}, {"ETag", etag}},
+         {"X-Pad-2", "X-Pad-3"}},
+    };
+    const bramble::HelperHttpClient client(helper, LoopbackHttpsServer::authorityPem());
+    for (const Case &c : cases) {
+        server.setHandler([headers = c.headers](const LoopbackHttpsServer::Request &) { return Response{200, headers, "{}", false}; });
+        const auto answer = client.exchange({server.url("/feed"), {}, 5000}, 10000, 100);
+        if (!answer || !answer->response) {
+            ADD_FAILURE() << c.what << ": the answer is refused";
+            continue;
+        }
+        EXPECT_EQ(answer->response->status, 200) << c.what;
+        EXPECT_EQ(answer->body, "{}") << c.what;
+        EXPECT_EQ(answer->response->header("ETag"), etag) << c.what;
+        EXPECT_EQ(answer->response->header("Last-Modified"), modified) << c.what;
+        EXPECT_EQ(answer->response->header("X-After"), "a\x01z") << c.what << ": a header that fits comes as it is";
+        for (const QByteArray &name : c.leftOut)
+            EXPECT_FALSE(answer->response->header(name)) << c.what << ": " << name.toStdString();
+    }
+    EXPECT_TRUE(helpersGone()) << children().join(", ").toStdString();
+}
+
+// The final address is the real one or the exchange fails: an address longer than the answer may
+// carry is never cut to one that looks real.
+TEST_F(FetchHelperTest, AFinalAddressLongerThanTheAnswerCarriesFailsTheExchange)
+{
+    const QString base = server.url(QStringLiteral("/")).toString(QUrl::FullyEncoded);
+    const QString longest = base + QString(fetch::maxAddressLength - base.size(), u'a');
+    const QString longer = base + QString(fetch::maxAddressLength, u'b');
+    server.setHandler([longest, longer](const LoopbackHttpsServer::Request &request) {
+        if (request.path == "/to-longest")
+            return Response{302, {{"Location", longest.toLatin1()}}, {}, false};
+        if (request.path == "/to-longer")
+            return Response{302, {{"Location", longer.toLatin1()}}, {}, false};
+        return Response{200, {}, "here", false};
+    });
+    LogCapture log;
+    const bramble::HelperHttpClient client(helper, LoopbackHttpsServer::authorityPem());
+    const auto within = client.exchange({server.url("/to-longest"), {}, 5000}, 10000, 100);
+    ASSERT_TRUE(within && within->response);
+    EXPECT_EQ(within->response->url.toString(QUrl::FullyEncoded), longest);
+    EXPECT_EQ(within->body, "here");
+
+    const auto beyond = client.exchange({server.url("/to-longer"), {}, 5000}, 10000, 100);
+    EXPECT_EQ(server.requests().last().path.size(), fetch::maxAddressLength + 1) << "the redirect was followed";
+    EXPECT_FALSE(beyond && beyond->response) << "taken for the final address: "
+                                             << beyond->response->url.toString().size() << " characters";
+    EXPECT_TRUE(log.text().contains(QStringLiteral("the final address is longer than %1 characters").arg(fetch::maxAddressLength)))
+        << log.text().toStdString();
+    EXPECT_TRUE(helpersGone()) << children().join(", ").toStdString();
+}
+
+// A helper that has written its whole answer and is slow to go has answered: the answer is the job's,
+// at once, and the helper is ended after a short grace, on the application's thread without a wait.
+TEST_F(FetchHelperTest, AHelperSlowToGoAfterItsWholeAnswerHasAnswered)
+{
+    // The helper says all it has to and stays, silent, far beyond the job's time for silence.
+    const auto slow = [](const char *answer) {
+        return QStringLiteral("#!/bin/sh\nprintf 'vorelo-fetch 1\\n%1'\nexec sleep 600\n").arg(QLatin1String(answer));
+    };
+    constexpr int silenceMs = 1000;
+    struct Case {
+        const char *what;
+        QString helper;
+        fetch::JobRequest request;
+        bool otherThread;
+        QJsonObject result;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"a result", slow("result {\"status\":200}\\n"), {fetch::jobs::head, {}, 0, 0}, false, {{"status", 200}}, {}},
+        {"a result and its body", slow("result {\"body\":3}\\nabc"), {fetch::jobs::get, {}, 10, 0}, false, {{"body", 3}}, "abc"},
+        {"on a thread of its own", slow("result {\"body\":3}\\nabc"), {fetch::jobs::get, {}, 10, 0}, true, {{"body", 3}}, "abc"},
+    };
+    LogCapture log;
+    for (const Case &c : cases) {
+        useHelper(c.helper);
+        fetch::JobReply reply;
+        const auto run = [&] { reply = fetch::FetchJob::run(helper, c.request, {}, silenceMs); };
+        if (c.otherThread) {
+            std::unique_ptr<QThread> thread(QThread::create(run));
+            thread->start();
+            ASSERT_TRUE(waitFor([&] { return thread->isFinished(); })) << c.what;
+        } else {
+            run();
+        }
+        EXPECT_TRUE(reply.answered()) << c.what << ": " << reply.failure.toStdString();
+        EXPECT_EQ(reply.result, c.result) << c.what;
+        EXPECT_EQ(reply.body, c.body) << c.what;
+    }
+
+    // The catalogue's refresh through such a helper.
+    useHelper(slow("result {\"response\":{\"status\":200,\"url\":\"\",\"headers\":[]},\"body\":2}\\nok"));
+    const auto answer = bramble::HelperHttpClient(helper, {}, silenceMs).exchange({server.url("/feed"), {}, 5000}, 10000, 100);
+    ASSERT_TRUE(answer && answer->response);
+    EXPECT_EQ(answer->response->status, 200);
+    EXPECT_EQ(answer->body, "ok");
+    // Each one ended after its grace.
+    EXPECT_TRUE(helpersGone()) << children().join(", ").toStdString();
+    EXPECT_FALSE(log.text().contains(QLatin1String("failed"))) << log.text().toStdString();
 }
