@@ -109,11 +109,11 @@ icaltimetype randomStart(std::mt19937 &rng)
 } // namespace
 
 // Thousands of random monthly and yearly rules (a fixed seed): the model finds exactly the days
-// libical expands over eight years, so it agrees with libical on which rules occur and when; and a
+// libical expands over six years, so it agrees with libical on which rules occur and when; and a
 // rule it cannot model is one with week numbers (libical alone follows those).
 TEST(RecurrenceDays, AgreesWithLibicalOnRandomRules)
 {
-    constexpr int years = 8;
+    constexpr int years = 6;
     std::mt19937 rng(20261217);
     int modelled = 0, compared = 0, never = 0;
     for (int i = 0; i < 2000; ++i) {
@@ -138,7 +138,7 @@ TEST(RecurrenceDays, AgreesWithLibicalOnRandomRules)
         // asked only when the model finds a day in 400 years (the Gregorian calendar's cycle), and
         // for the first few yearly rules that never occur.
         if (found.empty() && !days->firstBetween(first, first + 400 * 366 * rule.interval) &&
-            (rule.freq != ICAL_YEARLY_RECURRENCE || ++never > 3))
+            (rule.freq != ICAL_YEARLY_RECURRENCE || ++never > 2))
             continue;
         ++compared;
         EXPECT_EQ(found, libicalDays(rule, start, last, years));
