@@ -2,6 +2,7 @@
 #include "tests/support/TempHome.hpp"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QTimeZone>
 #include <algorithm>
 #include <cstdlib>
@@ -377,4 +378,24 @@ TEST(ICalendarFile, RulesOnlyLibicalFollowsCostABoundedAmount)
     found.clear();
     file.appendEvents(utc("2024-12-24T00:00Z"), utc("2024-12-25T00:00Z"), found);
     EXPECT_EQ(found.size(), 20u);
+}
+
+// Rules that cannot be read or followed are said once per file, however many there are.
+TEST(ICalendarFile, RulesLeftOutAreLoggedOncePerFile)
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+        if (context.category && std::string(context.category) == "vorelo.calendar")
+            logged << text;
+    });
+    std::string text = "BEGIN:VCALENDAR\nVERSION:2.0\n";
+    for (const char *rule : {"FREQ=DAILY;BYYEARDAY=100", "FREQ=MONTHLY;BYWEEKNO=3", "FREQ=HOURLY;BYMONTH=2", "FREQ=WEEKLY"})
+        text += std::string("BEGIN:VEVENT\nUID:") + rule + "\nDTSTART:20250404T090000Z\nRRULE:" + rule + "\nEND:VEVENT\n";
+    text += "END:VCALENDAR\n";
+    ICalendarFile file(text, "UTC");
+    ICalendarFile fine("BEGIN:VEVENT\nUID:x\nDTSTART:20250404T090000Z\nRRULE:FREQ=MONTHLY;BYMONTH=1,7\nEND:VEVENT\n", "UTC");
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("3 "))) << logged[0].toStdString();
 }
