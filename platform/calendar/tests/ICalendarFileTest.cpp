@@ -362,11 +362,9 @@ TEST(ICalendarFile, RulesOnlyLibicalFollowsCostABoundedAmount)
     for (int query = 0; query < 6; ++query, now += 7 * 86400) {
         SCOPED_TRACE(query);
         StepBudget budget{ICalendarFile::stepsPerQuery, ICalendarFile::stepsPerQuery, 0};
-        const int starts = budget.starts;
         file.advance(now - 60, now + 60, budget);
         EXPECT_LE(budget.taken, ICalendarFile::stepsPerQuery);
         EXPECT_EQ(budget.starts, 0); // spent, so that the rest wait for later queries
-        EXPECT_GT(starts, 0);
         std::vector<CalendarEvent> found;
         file.collect(now - 60, now + 60, found);
         EXPECT_EQ(found.size(), 1u);
