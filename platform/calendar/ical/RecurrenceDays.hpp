@@ -12,7 +12,7 @@ namespace vorelo {
 // occurrence one day, month or year at a time and gives up only in the year 20000, so a rule
 // whose parts never (or only once in decades) meet, such as the 30th of February, keeps one call
 // busy for seconds. Asked before each call, this tells whether the call ends within a horizon and
-// how many periods it steps over; a rule with no day within the horizon stops.
+// how many periods it steps over; a rule with no day within the horizon waits until the horizon's end.
 class RecurrenceDays {
 public:
     // Whether a rule's days need looking for: a daily, monthly or yearly rule that names days,
@@ -20,8 +20,9 @@ public:
     // a year of weeks.
     static bool needed(const icalrecurrencetype &rule);
     // Whether libical reads the rule's combination of parts at all (it refuses week numbers and year
-    // days outside yearly rules, month days in weekly ones, and year days or week numbers beside month
-    // days); it answers at once, without looking for an occurrence.
+    // days outside yearly rules, month days in weekly ones, year days beside months, month days or
+    // week numbers, and week numbers beside month days, or beside months without weekdays); it
+    // refuses these at once, without looking for an occurrence.
     static bool readable(const icalrecurrencetype &rule);
     // The days of a rule that needed() it; none for parts that libical reads some other way than the
     // one modelled here (week numbers, other calendars, skipped days moved forward or back, year days
