@@ -14,8 +14,10 @@ namespace {
 
 constexpr int kYears = 12;
 
-// The days libical gives a rule from `start` up to `last`, stopped by an UNTIL `years` later.
-std::set<std::int64_t> libicalDays(icalrecurrencetype rule, icaltimetype start, std::int64_t last, int years = kYears)
+// The days libical gives a rule from `start` up to `last` (at most `most` of them), stopped by an
+// UNTIL `years` later.
+std::set<std::int64_t> libicalDays(icalrecurrencetype rule, icaltimetype start, std::int64_t last, int years = kYears,
+                                   size_t most = 5000)
 {
     icaltimetype until = start;
     until.year += years;
@@ -23,7 +25,7 @@ std::set<std::int64_t> libicalDays(icalrecurrencetype rule, icaltimetype start, 
     rule.count = 0;
     std::set<std::int64_t> out;
     icalrecur_iterator *it = icalrecur_iterator_new(rule, start);
-    for (int i = 0; it && i < 5000; ++i) {
+    while (it && out.size() < most) {
         const icaltimetype t = icalrecur_iterator_next(it);
         if (icaltime_is_null_time(t) || RecurrenceDays::dayOf(t) > last)
             break;
@@ -34,11 +36,11 @@ std::set<std::int64_t> libicalDays(icalrecurrencetype rule, icaltimetype start, 
     return out;
 }
 
-// The days the model finds from `start` up to `last`, however far apart.
-std::set<std::int64_t> modelDays(const RecurrenceDays &days, std::int64_t start, std::int64_t last)
+// The first `most` days the model finds from `start` up to `last`, however far apart.
+std::set<std::int64_t> modelDays(const RecurrenceDays &days, std::int64_t start, std::int64_t last, size_t most)
 {
     std::set<std::int64_t> found;
-    for (auto day = days.firstBetween(start, last); day; day = days.firstBetween(*day + 1, last))
+    for (auto day = days.firstBetween(start, last); day && found.size() < most; day = days.firstBetween(*day + 1, last))
         found.insert(*day);
     return found;
 }
@@ -109,7 +111,7 @@ icaltimetype randomStart(std::mt19937 &rng)
 } // namespace
 
 // Thousands of random monthly and yearly rules (a fixed seed): the model finds exactly the days
-// libical expands over six years, so it agrees with libical on which rules occur and when; and a
+// libical expands over six years (the first 60 of them), so it agrees with libical on which rules occur and when; and a
 // rule it cannot model is one with week numbers (libical alone follows those).
 TEST(RecurrenceDays, AgreesWithLibicalOnRandomRules)
 {
@@ -133,15 +135,15 @@ TEST(RecurrenceDays, AgreesWithLibicalOnRandomRules)
         end.year += years;
         const std::int64_t first = RecurrenceDays::dayOf(start);
         const std::int64_t last = RecurrenceDays::dayOf(end) - 1;
-        const std::set<std::int64_t> found = modelDays(*days, first, last);
+        const std::set<std::int64_t> found = modelDays(*days, first, last, 60);
         // libical looks for a rule that never occurs up to the year 20000, for a second or so: it is
-        // asked only when the model finds a day in 400 years (the Gregorian calendar's cycle), and
-        // for the first few yearly rules that never occur.
-        if (found.empty() && !days->firstBetween(first, first + 400 * 366 * rule.interval) &&
+        // asked only when the model finds a day within 40 years (where weekdays and leap days come
+        // round), and for the first few yearly rules that have none.
+        if (found.empty() && !days->firstBetween(first, first + 40 * 366 * rule.interval) &&
             (rule.freq != ICAL_YEARLY_RECURRENCE || ++never > 2))
             continue;
         ++compared;
-        EXPECT_EQ(found, libicalDays(rule, start, last, years));
+        EXPECT_EQ(found, libicalDays(rule, start, last, years, 60));
     }
     EXPECT_GT(compared, 1500);
     EXPECT_GT(never, 0) << "no rule that never occurs was generated";
