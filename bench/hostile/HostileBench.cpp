@@ -1,7 +1,9 @@
 // What damaged and hostile input costs: a pathological calendar (500 rules stepping every second
 // since 1970), absurd event lengths, the first query after a long suspend, zones changing every week
-// since the year 1, rules for the 30th of February, and a 100 MB suite file that is refused. Each
-// must stay within a few milliseconds (a megabyte of hostile calendar within a second and 64 MB).
+// since the year 1, rules for the 30th of February, rules only libical follows, and a 100 MB suite
+// file that is refused. Each must stay within a few milliseconds (a megabyte of hostile calendar
+// within a second and 64 MB); a rule only libical follows that never occurs costs one search up to
+// libical's own limit, and a query starts only a few of those.
 #include "app/controller/BusyDetector.hpp"
 #include "platform/calendar/ical/ICalEventStore.hpp"
 #include "platform/calendar/ical/ICalSources.hpp"
@@ -133,6 +135,21 @@ std::string februaryThirtieth(int events, int copy = 0)
     return text + "END:VCALENDAR\r\n";
 }
 
+// Rules only libical follows, a third each: week numbers that occur every year, a daily rule on the
+// 31st of February moved forward (looked for day by day as far as its iterator's end), and week
+// numbers in a month they never reach (looked for up to libical's own limit). 30 make 4.3 KB.
+std::string unmodelledRules(int events)
+{
+    static const char *rules[] = {"FREQ=YEARLY;BYWEEKNO=14;BYDAY=TH", "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=31;SKIP=FORWARD",
+                                  "FREQ=YEARLY;BYWEEKNO=1;BYMONTH=6;BYDAY=MO"};
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//hostile rules//EN\r\n";
+    for (int i = 0; i < events; ++i)
+        text += "BEGIN:VEVENT\r\nUID:unmodelled-" + std::to_string(i) +
+                "@bench\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240404T080000Z\r\nDTEND:20240404T090000Z\r\nRRULE:" +
+                rules[i % 3] + "\r\nEND:VEVENT\r\n";
+    return text + "END:VCALENDAR\r\n";
+}
+
 // Both, over and over, to 1 MB.
 std::string megabyteOfBoth()
 {
@@ -221,6 +238,10 @@ void BM_February30th20_FirstQuery(benchmark::State &state) { hostileFirstQuery(s
 BENCHMARK(BM_February30th20_FirstQuery)->Unit(benchmark::kMillisecond);
 void BM_February30th20_LaterQuery(benchmark::State &state) { hostileLaterQuery(state, februaryThirtieth(20)); }
 BENCHMARK(BM_February30th20_LaterQuery)->Unit(benchmark::kMicrosecond);
+void BM_UnmodelledRules30_FirstQuery(benchmark::State &state) { hostileFirstQuery(state, unmodelledRules(30)); }
+BENCHMARK(BM_UnmodelledRules30_FirstQuery)->Unit(benchmark::kMillisecond);
+void BM_UnmodelledRules30_LaterQuery(benchmark::State &state) { hostileLaterQuery(state, unmodelledRules(30)); }
+BENCHMARK(BM_UnmodelledRules30_LaterQuery)->Unit(benchmark::kMicrosecond);
 void BM_MegabyteOfBoth_FirstQuery(benchmark::State &state) { hostileFirstQuery(state, megabyteOfBoth()); }
 BENCHMARK(BM_MegabyteOfBoth_FirstQuery)->Unit(benchmark::kMillisecond);
 void BM_MegabyteOfBoth_LaterQuery(benchmark::State &state) { hostileLaterQuery(state, megabyteOfBoth()); }

@@ -4,6 +4,7 @@
 #include "platform/calendar/ical/RecurrenceDays.hpp"
 #include "platform/calendar/ical/RecurrenceParts.hpp"
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -14,6 +15,8 @@
 #include <set>
 
 namespace vorelo {
+
+Q_LOGGING_CATEGORY(lcCalendarFile, "vorelo.calendar")
 
 namespace {
 
@@ -65,6 +68,15 @@ std::optional<std::time_t> lengthBetween(std::time_t start, std::time_t end)
     return length;
 }
 
+// The time `second` seconds into the wall-clock day `day` (days since 1970-01-01), read as `like`
+// is (its zone, a date or a date-time).
+icaltimetype wallTime(const icaltimetype &like, std::int64_t day, int second)
+{
+    icaltimetype t = icaltime_from_timet_with_zone(std::time_t(day) * kDay + (like.is_date ? 0 : second), like.is_date, nullptr);
+    t.zone = like.zone;
+    return t;
+}
+
 // One step of a rule below a day, in seconds; 0 for a day and above.
 std::time_t subDailyStep(const icalrecurrencetype &r)
 {
@@ -109,6 +121,12 @@ struct RuleCursor {
     // The days of a rule that names days, months or positions: libical is asked for its next
     // occurrence only when one comes within the rule's horizon.
     std::optional<RecurrenceDays> days;
+    // A rule that names them in a way not modelled: libical alone follows it, each iterator ending
+    // (an UNTIL) one horizon after where it starts, on `capDay`.
+    bool general = false;
+    std::int64_t capDay = 0;
+    bool capEndsRule = false; // the rule's own UNTIL comes first
+    long remaining = 0;       // occurrences a counted general rule has still to give
     icalrecur_iterator *it = nullptr;
     bool started = false;
     std::deque<std::time_t> ahead; // occurrences after `floor`, in order
@@ -118,13 +136,19 @@ struct RuleCursor {
     // occurrence counts.
     std::int64_t searchDay = 0;
     int searchSecond = 0;
+    // The days after searchDay known to hold no occurrence, up to this one.
+    std::int64_t quietDay = 0;
+    // A rule with no occurrence within its horizon waits until a query reaches this time, and is
+    // then asked again.
+    std::time_t idleUntil = std::numeric_limits<std::time_t>::min();
     bool done = false;
 
-    RuleCursor(icalrecurrencetype r, std::optional<RecurrenceDays> d) : rule(r), days(std::move(d)) {}
+    RuleCursor(icalrecurrencetype r, std::optional<RecurrenceDays> d, bool g) : rule(r), days(std::move(d)), general(g) {}
     RuleCursor(const RuleCursor &) = delete;
     RuleCursor(RuleCursor &&o) noexcept
-        : rule(o.rule), days(std::move(o.days)), it(o.it), started(o.started), ahead(std::move(o.ahead)), floor(o.floor),
-          last(o.last), searchDay(o.searchDay), searchSecond(o.searchSecond), done(o.done)
+        : rule(o.rule), days(std::move(o.days)), general(o.general), capDay(o.capDay), capEndsRule(o.capEndsRule),
+          remaining(o.remaining), it(o.it), started(o.started), ahead(std::move(o.ahead)), floor(o.floor), last(o.last),
+          searchDay(o.searchDay), searchSecond(o.searchSecond), quietDay(o.quietDay), idleUntil(o.idleUntil), done(o.done)
     {
         o.it = nullptr;
     }
@@ -142,6 +166,8 @@ struct RuleCursor {
         started = true;
         ahead.clear();
         done = false;
+        idleUntil = std::numeric_limits<std::time_t>::min();
+        remaining = rule.count;
         searchFrom(dtstart, 0);
     }
     void startAt(icaltimetype dtstart)
@@ -156,20 +182,26 @@ struct RuleCursor {
     {
         searchDay = RecurrenceDays::dayOf(t);
         searchSecond = t.is_date ? 0 : t.hour * 3600 + t.minute * 60 + t.second + after;
+        quietDay = searchDay - 1;
     }
-    // The periods libical's next search steps through; none when the rule has no occurrence
-    // within its horizon, so that it stops.
-    std::optional<long> searchCost() const
+    // The periods libical's next search steps through; none when the rule has no occurrence within
+    // a horizon after the days already known to be quiet (which then grow by that horizon).
+    std::optional<long> searchCost()
     {
         if (!days)
             return 1;
-        auto next = days->firstFrom(searchDay);
+        const std::int64_t from = std::max(searchDay, quietDay + 1);
+        auto next = days->firstFrom(from);
         if (next && *next == searchDay && searchSecond > days->latestSecondOfDay())
             next = days->firstFrom(searchDay + 1);
-        if (!next)
+        if (!next) {
+            quietDay = from + days->horizonDays();
             return std::nullopt;
+        }
         return days->periodsBetween(searchDay, *next);
     }
+    // Waits until a query reaches the wall-clock day `day` (a day early, for any zone's offset).
+    void idleTill(std::int64_t day) { idleUntil = std::time_t(day - 1) * kDay; }
 };
 
 struct Event {
@@ -263,6 +295,8 @@ struct ICalendarFile::Impl {
     std::vector<Event> events;
     // Where the next pass over the events starts: after the rule that ran out of budget last.
     size_t resume = 0;
+    // Rules left out because they cannot be read or followed; said once in the log.
+    size_t unfollowed = 0;
 
     ~Impl()
     {
@@ -318,28 +352,32 @@ struct ICalendarFile::Impl {
         return e;
     }
 
-    // The master's rules, dates and exceptions; false when a rule cannot be expanded.
-    bool readRecurrence(Event &e, icalcomponent *calendar, icalcomponent *vevent)
+    // The master's rules, dates and exceptions. A rule that cannot be read or followed is left out;
+    // the event keeps its own dates.
+    void readRecurrence(Event &e, icalcomponent *calendar, icalcomponent *vevent)
     {
+        bool ownStart = false;
         for (icalproperty *p = icalcomponent_get_first_property(vevent, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(vevent, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
-            if (rule.freq == ICAL_NO_RECURRENCE)
-                continue;
             // libical looks for the next occurrence one step of the rule at a time; below a day a
             // BY part that matches rarely or never makes that search run for hours. Calendar
             // programs write no such rules.
-            if (subDailyStep(rule) && hasByParts(rule))
-                return false;
+            if (rule.freq == ICAL_NO_RECURRENCE || !RecurrenceDays::readable(rule) || (subDailyStep(rule) && hasByParts(rule))) {
+                ++unfollowed;
+                ownStart = true;
+                continue;
+            }
             // Above a day the same search runs a period at a time; it is bounded by looking for the
-            // days first, which needs parts read as libical reads them.
+            // days first. Parts read in a way not modelled leave the rule to libical alone.
             std::optional<RecurrenceDays> days;
-            if (RecurrenceDays::needed(rule) && !(days = RecurrenceDays::of(rule, e.dtstart)))
-                return false;
-            e.rules.emplace_back(rule, std::move(days));
+            const bool general = RecurrenceDays::needed(rule) && !(days = RecurrenceDays::of(rule, e.dtstart));
+            ownStart = ownStart || general;
+            e.rules.emplace_back(rule, std::move(days), general);
         }
-        // Without a rule DTSTART is the first occurrence (a rule yields it by itself).
-        if (e.rules.empty())
+        // Without a rule DTSTART is the first occurrence (a rule yields it by itself); it also holds
+        // beside a rule that is left out or that libical alone follows, whatever becomes of that.
+        if (e.rules.empty() || ownStart)
             e.dates.push_back({e.start, std::nullopt, 0});
         for (icalproperty *p = icalcomponent_get_first_property(vevent, ICAL_RDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(vevent, ICAL_RDATE_PROPERTY)) {
@@ -361,7 +399,6 @@ struct ICalendarFile::Impl {
         for (icalproperty *p = icalcomponent_get_first_property(vevent, ICAL_EXDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(vevent, ICAL_EXDATE_PROPERTY))
             e.skipped.insert(toUnix(zoned(calendar, p, icalproperty_get_exdate(p)), e.zone));
-        return true;
     }
 
     void build(const std::vector<Component> &components)
@@ -371,8 +408,9 @@ struct ICalendarFile::Impl {
             if (c.recurrenceId)
                 continue;
             auto e = read(c.calendar, c.vevent);
-            if (!e || e->look.cancelled || !readRecurrence(*e, c.calendar, c.vevent))
+            if (!e || e->look.cancelled)
                 continue;
+            readRecurrence(*e, c.calendar, c.vevent);
             if (const char *uid = icalcomponent_get_uid(c.vevent); uid && *uid)
                 masters.emplace(uid, events.size());
             events.push_back(std::move(*e));
@@ -455,13 +493,18 @@ struct ICalendarFile::Impl {
     }
 
     // Takes what libical's next search costs from what the rule may still spend; false when it
-    // cannot, and for a rule that stops.
+    // cannot, and for a rule with no occurrence within its horizon, which waits until a query
+    // reaches the end of that horizon. A search no query's budget pays for stops the rule.
     static bool pay(RuleCursor &c, long &spent, long allowed)
     {
         const auto cost = c.searchCost();
-        if (!cost)
+        if (!cost) {
+            c.idleTill(c.quietDay);
+            return false;
+        }
+        if (*cost > ICalendarFile::stepsPerQuery)
             c.done = true;
-        if (!cost || spent + *cost > allowed)
+        if (c.done || spent + *cost > allowed)
             return false;
         spent += *cost;
         return true;
@@ -476,6 +519,11 @@ struct ICalendarFile::Impl {
         c.floor = lower;
         while (!c.ahead.empty() && c.ahead.front() <= lower)
             c.ahead.pop_front();
+        if (upper < c.idleUntil)
+            return;
+        c.idleUntil = std::numeric_limits<std::time_t>::min();
+        if (c.general)
+            return stepGeneral(e, c, lower, upper, budget);
         const long allowed = std::min(budget.left, budget.perRule);
         long spent = 0;
         if (!c.it && !c.done && pay(c, spent, allowed))
@@ -494,6 +542,86 @@ struct ICalendarFile::Impl {
             c.last = toUnix(t, e.zone);
             if (c.last > lower)
                 c.ahead.push_back(c.last);
+        }
+        account(budget, spent);
+    }
+
+    // A new iterator for a rule libical alone follows: from where the rule is (just before the query
+    // when an uncounted rule is far behind), ending one horizon later. False when the rule stops.
+    static bool startGeneral(const Event &e, RuleCursor &c, std::time_t lower)
+    {
+        icaltimetype from = e.dtstart;
+        const std::int64_t target = RecurrenceDays::dayOf(icaltime_from_timet_with_zone(lower, 0, const_cast<icaltimezone *>(e.zone)));
+        if (c.rule.count == 0 && lower - c.last > kJumpDistance && target > c.searchDay) {
+            from = icaltime_from_timet_with_zone(lower - kJumpMargin, 0, const_cast<icaltimezone *>(e.zone));
+            from.zone = e.dtstart.zone;
+            from.is_date = e.dtstart.is_date;
+            c.searchFrom(from, 0);
+            c.last = lower - kJumpMargin;
+        } else if (c.searchDay > RecurrenceDays::dayOf(e.dtstart)) {
+            from = wallTime(e.dtstart, c.searchDay, c.searchSecond);
+        }
+        c.capDay = c.searchDay + RecurrenceDays::horizonDays(c.rule.freq);
+        const icaltimetype cap = wallTime(e.dtstart, c.capDay, 86399);
+        icalrecurrencetype capped = c.rule;
+        capped.count = 0; // counted here, so that a later iterator can start where this one ends
+        c.capEndsRule = !icaltime_is_null_time(c.rule.until) && icaltime_compare(c.rule.until, cap) <= 0;
+        if (!c.capEndsRule)
+            capped.until = cap;
+        c.it = icalrecur_iterator_new(capped, e.dtstart);
+        if (c.it && icaltime_compare(from, e.dtstart) > 0 && !icalrecur_iterator_set_start(c.it, from)) {
+            icalrecur_iterator_free(c.it);
+            c.it = nullptr;
+        }
+        // libical gives no iterator for a rule that never occurs (it has looked up to its own limit).
+        c.done = c.it == nullptr;
+        return !c.done;
+    }
+
+    // A rule whose days are not modelled, followed through libical alone. Each search is bounded by
+    // its iterator's end, one horizon on, and paid for as if it ran there; a rule with nothing
+    // before that end waits until a query reaches it, then goes on from there. Starting an iterator
+    // can cost a search up to libical's own limit, so a query starts few.
+    void stepGeneral(const Event &e, RuleCursor &c, std::time_t lower, std::time_t upper, StepBudget &budget)
+    {
+        const long allowed = std::min(budget.left, budget.perRule);
+        const long window = RecurrenceDays::horizonPeriods(c.rule.freq);
+        long spent = 0;
+        while (!c.done && (c.ahead.empty() || c.ahead.back() < upper) && spent + window <= allowed) {
+            if (c.it && c.rule.count == 0 && c.ahead.empty() && lower - c.last > kJumpDistance) {
+                icalrecur_iterator_free(c.it); // far behind: a new one starts just before the query
+                c.it = nullptr;
+            }
+            if (!c.it) {
+                if (budget.starts <= 0)
+                    break;
+                --budget.starts;
+                if (!startGeneral(e, c, lower))
+                    break;
+            }
+            const std::int64_t from = c.searchDay;
+            icaltimetype t = icalrecur_iterator_next(c.it);
+            if (icaltime_is_null_time(t)) {
+                spent += RecurrenceDays::periodsBetween(c.rule.freq, from, c.capDay);
+                icalrecur_iterator_free(c.it);
+                c.it = nullptr;
+                c.done = c.capEndsRule;
+                c.searchDay = c.capDay + 1;
+                c.searchSecond = 0;
+                c.idleTill(c.searchDay);
+                if (upper < c.idleUntil)
+                    break;
+                c.idleUntil = std::numeric_limits<std::time_t>::min();
+                continue;
+            }
+            spent += RecurrenceDays::periodsBetween(c.rule.freq, from, RecurrenceDays::dayOf(t));
+            c.searchFrom(t, 1);
+            if (!t.zone && !t.is_date)
+                t.zone = e.dtstart.zone;
+            c.last = toUnix(t, e.zone);
+            if (c.last > lower)
+                c.ahead.push_back(c.last);
+            c.done = c.remaining > 0 && --c.remaining == 0;
         }
         account(budget, spent);
     }
@@ -607,6 +735,9 @@ ICalendarFile::ICalendarFile(std::string_view text, const std::string &floatingZ
         break;
     }
     impl_->build(latestRevisions(found));
+    if (impl_->unfollowed)
+        qCWarning(lcCalendarFile) << impl_->unfollowed << "repeat rules of a calendar file cannot be read or followed;"
+                                  << "their events keep their own dates";
 }
 
 ICalendarFile::~ICalendarFile() = default;

@@ -17,6 +17,9 @@ struct StepBudget {
     long left = 0;
     long perRule = 0;
     long taken = 0;
+    // Iterators that may still start for rules libical alone follows: starting one can run libical's
+    // own search far ahead (to its limit when the rule never occurs), so a query starts few.
+    int starts = 2;
 };
 
 // The events of one iCalendar text (one calendar, or several one after another), parsed once with

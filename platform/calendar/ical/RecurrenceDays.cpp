@@ -119,6 +119,18 @@ bool RecurrenceDays::needed(const icalrecurrencetype &r)
     }
 }
 
+bool RecurrenceDays::readable(const icalrecurrencetype &r)
+{
+    const bool weekNumbers = byCount(r.by_week_no) != 0;
+    const bool yearDays = byCount(r.by_year_day) != 0;
+    const bool monthDays = byCount(r.by_month_day) != 0;
+    if (r.freq != ICAL_YEARLY_RECURRENCE)
+        return !weekNumbers && !yearDays && !(monthDays && r.freq == ICAL_WEEKLY_RECURRENCE);
+    if (yearDays)
+        return !weekNumbers && !monthDays && !byCount(r.by_month);
+    return !weekNumbers || (!monthDays && (!byCount(r.by_month) || byCount(r.by_day)));
+}
+
 std::optional<RecurrenceDays> RecurrenceDays::of(const icalrecurrencetype &r, const icaltimetype &dtstart)
 {
     if (!needed(r) || r.rscale || r.skip != ICAL_SKIP_OMIT || byCount(r.by_week_no) || icaltime_is_null_time(dtstart))
@@ -133,7 +145,8 @@ std::optional<RecurrenceDays> RecurrenceDays::of(const icalrecurrencetype &r, co
     d.monthDays_ = values(r.by_month_day);
     d.yearDays_ = values(r.by_year_day);
     d.positions_ = values(r.by_set_pos);
-    for (const int m : values(r.by_month)) {
+    d.monthList_ = values(r.by_month);
+    for (const int m : d.monthList_) {
         if (m < 1 || m > 12)
             return std::nullopt; // leap months of other calendars, or damage
         d.months_ |= std::uint16_t(1u << m);
@@ -147,12 +160,10 @@ std::optional<RecurrenceDays> RecurrenceDays::of(const icalrecurrencetype &r, co
     }
     if (!allWithin(d.monthDays_, 31) || !allWithin(d.yearDays_, 366) || !allWithin(d.positions_, 366))
         return std::nullopt;
-    // Combinations libical reads its own way or not at all.
-    const bool yearDays = !d.yearDays_.empty();
-    if ((yearDays && (r.freq != ICAL_YEARLY_RECURRENCE || d.months_ || !d.monthDays_.empty())) ||
-        (r.freq == ICAL_MONTHLY_RECURRENCE && d.months_))
+    // Combinations libical does not read.
+    if (!d.yearDays_.empty() && (r.freq != ICAL_YEARLY_RECURRENCE || d.months_ || !d.monthDays_.empty()))
         return std::nullopt;
-    d.horizonDays_ = r.freq == ICAL_DAILY_RECURRENCE ? kShortHorizonDays : kLongHorizonDays;
+    d.horizonDays_ = horizonDays(r.freq);
     const auto latest = [](const std::vector<int> &list, int otherwise) {
         return list.empty() ? otherwise : *std::max_element(list.begin(), list.end());
     };
@@ -161,6 +172,16 @@ std::optional<RecurrenceDays> RecurrenceDays::of(const icalrecurrencetype &r, co
                                             latest(values(r.by_minute), dtstart.minute) * 60 +
                                             latest(values(r.by_second), dtstart.second);
     return d;
+}
+
+int RecurrenceDays::horizonDays(icalrecurrencetype_frequency freq)
+{
+    return freq == ICAL_DAILY_RECURRENCE ? kShortHorizonDays : kLongHorizonDays;
+}
+
+long RecurrenceDays::horizonPeriods(icalrecurrencetype_frequency freq)
+{
+    return periodsBetween(freq, 0, horizonDays(freq));
 }
 
 std::int64_t RecurrenceDays::dayOf(const icaltimetype &t)
@@ -256,10 +277,10 @@ std::optional<std::int64_t> RecurrenceDays::firstOfYear(int year, std::int64_t f
             counted = long(days.size());
         }
     } else if (months_) {
-        // Positions of weekdays count within each month.
-        for (int m = 1; m <= 12; ++m)
-            if (months_ & (1u << m))
-                counted += addMonthDays(year, m, days);
+        // Positions of weekdays count within each month; a month named twice counts twice.
+        for (const int m : monthList_)
+            counted += addMonthDays(year, m, days);
+        sortUnique(days);
     } else if (!weekdays_.empty()) {
         // Without months, positions of weekdays count within the year, limiting the start's
         // month's month days when some are named.
@@ -286,10 +307,9 @@ std::optional<std::int64_t> RecurrenceDays::firstOfYear(int year, std::int64_t f
     return firstPositioned(days, counted, from);
 }
 
-std::optional<std::int64_t> RecurrenceDays::firstFrom(std::int64_t day) const
+std::optional<std::int64_t> RecurrenceDays::firstBetween(std::int64_t day, std::int64_t end) const
 {
     const std::int64_t from = std::max(day, start_);
-    const std::int64_t end = day + horizonDays_;
     switch (freq_) {
     case ICAL_DAILY_RECURRENCE: {
         const std::int64_t behind = (from - start_) % interval_;
@@ -308,7 +328,8 @@ std::optional<std::int64_t> RecurrenceDays::firstFrom(std::int64_t day) const
             const int month = int(index % 12) + 1;
             if (daysFromCivil(year, month, 1) > end)
                 return std::nullopt;
-            if ((index - startIndex) % interval_ != 0)
+            // Months a monthly rule does not name are stepped over.
+            if ((index - startIndex) % interval_ != 0 || (months_ && !(months_ & (1u << month))))
                 continue;
             if (const auto z = firstOfMonth(year, month, from))
                 return *z <= end ? z : std::nullopt;
@@ -328,13 +349,13 @@ std::optional<std::int64_t> RecurrenceDays::firstFrom(std::int64_t day) const
     }
 }
 
-long RecurrenceDays::periodsBetween(std::int64_t from, std::int64_t to) const
+long RecurrenceDays::periodsBetween(icalrecurrencetype_frequency freq, std::int64_t from, std::int64_t to)
 {
     if (to <= from)
         return 1;
     const Civil a = civilFromDays(from);
     const Civil b = civilFromDays(to);
-    switch (freq_) {
+    switch (freq) {
     case ICAL_DAILY_RECURRENCE:
         return long(to - from);
     case ICAL_MONTHLY_RECURRENCE:

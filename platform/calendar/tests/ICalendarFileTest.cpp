@@ -2,6 +2,7 @@
 #include "tests/support/TempHome.hpp"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QTimeZone>
 #include <algorithm>
 #include <cstdlib>
@@ -255,10 +256,12 @@ TEST(ICalendarFile, HostileZonesAndRulesAreCutShort)
          {{"2024-04-04T09:00Z", "2024-04-04T10:00Z"}}},
         {"a zone written from 1601, as Outlook does, still changes on the last Sundays of March and October",
          calendar({sundays, outlook}, meetingInZone1), {{"2024-04-04T10:00Z", "2024-04-04T11:00Z"}}},
-        {"a rule that would look second by second for February 30",
-         event("DTSTART:20240404T080000Z\nDURATION:PT1H\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30\n"), {}},
-        {"a rule whose hours never come",
-         event("DTSTART:20240404T080000Z\nDURATION:PT1H\nRRULE:FREQ=HOURLY;INTERVAL=2;BYHOUR=1\n"), {}},
+        {"a rule that would look second by second for February 30 is left out; its start holds",
+         event("DTSTART:20240404T080000Z\nDURATION:PT1H\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30\n"),
+         {{"2024-04-04T08:00Z", "2024-04-04T09:00Z"}}},
+        {"a rule whose hours never come is left out; its start holds",
+         event("DTSTART:20240404T080000Z\nDURATION:PT1H\nRRULE:FREQ=HOURLY;INTERVAL=2;BYHOUR=1\n"),
+         {{"2024-04-04T08:00Z", "2024-04-04T09:00Z"}}},
         {"a rule that would look day by day for February 30",
          event("DTSTART:20240404T080000Z\nDURATION:PT1H\nRRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30;COUNT=5\n"), {}},
         {"a rule that would look month by month for a sixth Monday",
@@ -276,4 +279,121 @@ TEST(ICalendarFile, HostileZonesAndRulesAreCutShort)
         ICalendarFile file(c.text, "Europe/Madrid");
         EXPECT_EQ(occurrences(file, c.from, c.to), c.expected);
     }
+}
+
+// Rules of shapes the model of a rule's days did not read, or read wrongly, and rules whose next
+// occurrence lies beyond the horizon, with one file kept open (as the app keeps it) and asked about
+// the years in between.
+TEST(ICalendarFile, RulesOfEveryShapeAreFollowed)
+{
+    const auto event = [](const char *start, const std::string &lines) {
+        return std::string("BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:x\nDTSTART:") + start +
+               "\nDURATION:PT1H\n" + lines + "END:VEVENT\nEND:VCALENDAR\n";
+    };
+    struct Case {
+        const char *what;
+        std::string text;
+        std::vector<const char *> asked; // earlier queries on the same file, in order
+        const char *from;
+        const char *to;
+        Occurrences expected;
+    };
+    const std::vector<Case> cases = {
+        {"the third Wednesday, except summer (a month filter of a monthly rule)",
+         event("20250115T090000Z", "RRULE:FREQ=MONTHLY;COUNT=9;BYDAY=+3WE;BYMONTH=1,2,3,4,5,9,10,11,12\n"), {},
+         "2025-01-01T00:00Z", "2026-01-01T00:00Z",
+         {{"2025-01-15T09:00Z", "2025-01-15T10:00Z"}, {"2025-02-19T09:00Z", "2025-02-19T10:00Z"},
+          {"2025-03-19T09:00Z", "2025-03-19T10:00Z"}, {"2025-04-16T09:00Z", "2025-04-16T10:00Z"},
+          {"2025-05-21T09:00Z", "2025-05-21T10:00Z"}, {"2025-09-17T09:00Z", "2025-09-17T10:00Z"},
+          {"2025-10-15T09:00Z", "2025-10-15T10:00Z"}, {"2025-11-19T09:00Z", "2025-11-19T10:00Z"},
+          {"2025-12-17T09:00Z", "2025-12-17T10:00Z"}}},
+        {"the Monday of week 20 (week numbers, which libical alone follows)",
+         event("20250512T090000Z", "RRULE:FREQ=YEARLY;BYWEEKNO=20;BYDAY=MO\n"), {"2026-01-10T00:00Z"},
+         "2027-05-01T00:00Z", "2027-06-01T00:00Z", {{"2027-05-17T09:00Z", "2027-05-17T10:00Z"}}},
+        {"the 15th of January and July",
+         event("20250115T090000Z", "RRULE:FREQ=MONTHLY;BYMONTH=1,7;BYMONTHDAY=15\n"), {"2025-02-01T00:00Z"},
+         "2025-07-01T00:00Z", "2025-08-01T00:00Z", {{"2025-07-15T09:00Z", "2025-07-15T10:00Z"}}},
+        {"every ten years, asked about the years before",
+         event("20250601T090000Z", "RRULE:FREQ=YEARLY;INTERVAL=10;BYMONTH=6;BYMONTHDAY=1\n"),
+         {"2026-03-01T00:00Z", "2030-03-01T00:00Z", "2034-03-01T00:00Z"}, "2035-06-01T00:00Z", "2035-06-02T00:00Z",
+         {{"2035-06-01T09:00Z", "2035-06-01T10:00Z"}}},
+        {"a daily rule on leap days, asked about the years before",
+         event("20240229T090000Z", "RRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=29\n"),
+         {"2025-03-01T00:00Z", "2026-03-01T00:00Z", "2027-03-01T00:00Z"}, "2028-02-29T00:00Z", "2028-03-01T00:00Z",
+         {{"2028-02-29T09:00Z", "2028-02-29T10:00Z"}}},
+        {"a month named twice counts twice for BYSETPOS",
+         event("20250920T090000Z", "RRULE:FREQ=YEARLY;BYMONTH=12,12;BYSETPOS=-2\n"), {}, "2025-12-01T00:00Z",
+         "2026-01-01T00:00Z", {{"2025-12-20T09:00Z", "2025-12-20T10:00Z"}}},
+        {"a rule libical cannot read is left out; the event keeps its start and extra dates",
+         event("20250404T090000Z", "RRULE:FREQ=DAILY;BYYEARDAY=100\nRDATE:20250410T090000Z\n"), {},
+         "2025-04-01T00:00Z", "2025-05-01T00:00Z",
+         {{"2025-04-04T09:00Z", "2025-04-04T10:00Z"}, {"2025-04-10T09:00Z", "2025-04-10T10:00Z"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ICalendarFile file(c.text, "Europe/Madrid");
+        for (const char *t : c.asked)
+            (void)around(file, utc(t));
+        EXPECT_EQ(occurrences(file, c.from, c.to), c.expected);
+    }
+}
+
+// A few kilobytes of rules only libical follows, most of which never occur (day by day libical looks
+// for those as far as the iterator's end; a year at a time, up to its own limit, which takes a fifth
+// of a second): each query takes a bounded number of steps and starts few iterators, and the
+// meeting beside them is found at once.
+TEST(ICalendarFile, RulesOnlyLibicalFollowsCostABoundedAmount)
+{
+    std::string text = "BEGIN:VCALENDAR\nVERSION:2.0\n";
+    const auto rule = [&](const std::string &uid, const char *rrule) {
+        text += "BEGIN:VEVENT\nUID:" + uid + "\nDTSTART:20240101T100000Z\nDURATION:PT1H\nRRULE:" + rrule + "\nEND:VEVENT\n";
+    };
+    for (int i = 0; i < 2; ++i)
+        rule("never-" + std::to_string(i), "FREQ=YEARLY;BYWEEKNO=1;BYMONTH=6;BYDAY=MO");
+    for (int i = 0; i < 20; ++i) // day by day, as far as the iterator's end
+        rule("february-" + std::to_string(i), "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=31;SKIP=FORWARD");
+    for (int i = 0; i < 20; ++i)
+        rule("weeks-" + std::to_string(i), "FREQ=YEARLY;BYWEEKNO=-1;BYDAY=TU");
+    text += "BEGIN:VEVENT\nUID:meeting\nDTSTART:20240404T090000Z\nDURATION:PT1H\nRRULE:FREQ=WEEKLY\nEND:VEVENT\n"
+            "END:VCALENDAR\n";
+    ASSERT_LT(text.size(), 8000u);
+    ICalendarFile file(text, "UTC");
+    std::time_t now = utc("2024-04-04T09:30Z");
+    for (int query = 0; query < 6; ++query, now += 7 * 86400) {
+        SCOPED_TRACE(query);
+        StepBudget budget{ICalendarFile::stepsPerQuery, ICalendarFile::stepsPerQuery, 0};
+        file.advance(now - 60, now + 60, budget);
+        EXPECT_LE(budget.taken, ICalendarFile::stepsPerQuery);
+        EXPECT_EQ(budget.starts, 0); // spent, so that the rest wait for later queries
+        std::vector<CalendarEvent> found;
+        file.collect(now - 60, now + 60, found);
+        EXPECT_EQ(found.size(), 1u);
+    }
+    // Every rule has been started by now; the week rules found their Tuesdays.
+    std::vector<CalendarEvent> found;
+    for (int query = 0; query < 40; ++query)
+        file.appendEvents(utc("2024-12-24T00:00Z"), utc("2024-12-25T00:00Z"), found);
+    found.clear();
+    file.appendEvents(utc("2024-12-24T00:00Z"), utc("2024-12-25T00:00Z"), found);
+    EXPECT_EQ(found.size(), 20u);
+}
+
+// Rules that cannot be read or followed are said once per file, however many there are.
+TEST(ICalendarFile, RulesLeftOutAreLoggedOncePerFile)
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+        if (context.category && std::string(context.category) == "vorelo.calendar")
+            logged << text;
+    });
+    std::string text = "BEGIN:VCALENDAR\nVERSION:2.0\n";
+    for (const char *rule : {"FREQ=DAILY;BYYEARDAY=100", "FREQ=MONTHLY;BYWEEKNO=3", "FREQ=HOURLY;BYMONTH=2", "FREQ=WEEKLY"})
+        text += std::string("BEGIN:VEVENT\nUID:") + rule + "\nDTSTART:20250404T090000Z\nRRULE:" + rule + "\nEND:VEVENT\n";
+    text += "END:VCALENDAR\n";
+    ICalendarFile file(text, "UTC");
+    ICalendarFile fine("BEGIN:VEVENT\nUID:x\nDTSTART:20250404T090000Z\nRRULE:FREQ=MONTHLY;BYMONTH=1,7\nEND:VEVENT\n", "UTC");
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("3 "))) << logged[0].toStdString();
 }
