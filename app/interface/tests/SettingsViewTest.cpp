@@ -357,9 +357,11 @@ TEST(SettingsView, EveryControlFitsTheTabInEveryLanguage)
                 const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
                 const QString what = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
                                                                 : w->objectName();
-                const QString title = w->accessibleName().isEmpty() && qobject_cast<QLabel *>(w)
-                                          ? static_cast<QLabel *>(w)->text()
-                                          : w->accessibleName();
+                QString title = w->accessibleName();
+                if (const auto *label = qobject_cast<QLabel *>(w); label && title.isEmpty())
+                    title = label->text();
+                if (const auto *button = qobject_cast<QAbstractButton *>(w); button && title.isEmpty())
+                    title = button->text();
                 EXPECT_GE(at.left(), 0) << what.toStdString() << " " << title.toStdString();
                 EXPECT_LE(at.right(), viewport->width() - 1)
                     << what.toStdString() << " \"" << title.toStdString() << "\" ends at " << at.right()
