@@ -104,12 +104,14 @@ void CalendarSourceDialog::selectShownChoice()
 
 bool CalendarSourceDialog::nothingChosen() const
 {
-    return view_ && nameField_ && view_->selectionModel()->selectedRows().isEmpty() && nameField_->text().trimmed().isEmpty();
+    return view_ && nameField_ && view_->selectionModel()->selectedRows().isEmpty()
+           && nameField_->text().trimmed().isEmpty();
 }
 
 bool CalendarSourceDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == chooseButton_ && event->type() == QEvent::EnabledChange && !chooseButton_->isEnabled() && nothingChosen())
+    if (watched == chooseButton_ && event->type() == QEvent::EnabledChange && !chooseButton_->isEnabled()
+        && nothingChosen())
         chooseButton_->setEnabled(true);
     return QFileDialog::eventFilter(watched, event);
 }

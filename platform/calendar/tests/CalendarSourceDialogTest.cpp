@@ -249,7 +249,8 @@ TEST_F(CalendarSourceDialogTest, AskingAgainShowsTheCurrentChoice)
         QJsonArray current;
         for (const QString &name : c.current)
             current.append(path(name));
-        defaults.set(ICalEventStore::sourcesKey, QString::fromUtf8(QJsonDocument(current).toJson(QJsonDocument::Compact)));
+        defaults.set(ICalEventStore::sourcesKey,
+                     QString::fromUtf8(QJsonDocument(current).toJson(QJsonDocument::Compact)));
         const QStringList before = stored();
         ASSERT_NO_FATAL_FAILURE(open());
         ASSERT_TRUE(waitFor([&] { return selectedNames() == c.selected; })) << selectedNames().join(", ").toStdString();
@@ -258,7 +259,8 @@ TEST_F(CalendarSourceDialogTest, AskingAgainShowsTheCurrentChoice)
         EXPECT_TRUE(choose->isEnabled());
         ASSERT_TRUE(waitFor([&] { return shown("synced") && columnsFit(); })) << "the whole folder is listed";
         EXPECT_EQ(selectedNames(), c.selected);
-        EXPECT_TRUE(vorelo::testing::saveRender(*dialog, QString("calendar-chooser-current-") + (c.selected.size() > 1 ? "files" : "folder")));
+        EXPECT_TRUE(vorelo::testing::saveRender(
+            *dialog, QString("calendar-chooser-current-") + (c.selected.size() > 1 ? "files" : "folder")));
         QTest::mouseClick(cancel, Qt::LeftButton);
         EXPECT_EQ(granted, true) << "cancelling keeps the calendars chosen before";
         EXPECT_EQ(stored(), before);
