@@ -78,7 +78,8 @@ void CalendarSourceDialog::showChoice(const QStringList &paths)
 
 void CalendarSourceDialog::selectShownChoice()
 {
-    // Once shown: Qt names the selected files in the field only then.
+    // Once the folder is listed (asking the model for a row sooner adds it out of order) and shown
+    // (Qt names the selected files in the field only then).
     auto *files = view_ ? qobject_cast<QFileSystemModel *>(view_->model()) : nullptr;
     if (toSelect_.isEmpty() || !files || !isVisible())
         return;
@@ -119,7 +120,6 @@ bool CalendarSourceDialog::eventFilter(QObject *watched, QEvent *event)
 void CalendarSourceDialog::showEvent(QShowEvent *event)
 {
     QFileDialog::showEvent(event);
-    selectShownChoice();
     // Room for the places beside the files (the home folder's name), up to a third of the width;
     // the split has its width only once shown.
     auto *splitter = findChild<QSplitter *>(QStringLiteral("splitter"));
