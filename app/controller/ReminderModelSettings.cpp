@@ -25,7 +25,9 @@ void ReminderModel::updateSettings(const std::function<void(tamble::ReminderSett
     }
     writeWidgetSnapshot(true);
 
-    if (!old.holdDuringCalendarEvents && updated.holdDuringCalendarEvents && !busy_->hasFullCalendarAccess()) {
+    // The request is the calendar chooser, opened on the current choice each time the hold is turned
+    // on: the only place to change which calendars are read. Cancelling it keeps a readable choice.
+    if (!old.holdDuringCalendarEvents && updated.holdDuringCalendarEvents) {
         busy_->requestCalendarAccess([self](bool granted) {
             if (self && !granted)
                 self->disableCalendarHold();

@@ -7,6 +7,7 @@
 #include "app/style/Picker.hpp"
 #include "app/style/Stepper.hpp"
 #include "app/style/ViewStyle.hpp"
+#include "app/style/WrappingCheckBox.hpp"
 #include "kit/IcuCalendar.hpp"
 #include "platform/accessibility/Accessibility.hpp"
 #include "platform/formats/LocaleFormats.hpp"
@@ -293,7 +294,8 @@ QSize SettingsView::sizeHint() const
 
 QCheckBox *SettingsView::toggle(const QString &title, const char *name)
 {
-    auto *box = new QCheckBox(title, form_);
+    // Long titles (Spanish ones) wrap in the panel's width rather than run past it.
+    auto *box = new WrappingCheckBox(title, form_);
     box->setObjectName(QLatin1String(name));
     return box;
 }
@@ -305,6 +307,7 @@ QComboBox *SettingsView::picker(const QString &title, const char *name, QWidget 
     auto *layout = new QHBoxLayout(*row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *label = new QLabel(title, *row);
+    label->setWordWrap(true); // leaves the picker its width in the panel's
     auto *box = new Picker(*row);
     box->setObjectName(QLatin1String(name));
     label->setBuddy(box);

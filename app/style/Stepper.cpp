@@ -16,6 +16,8 @@ Stepper::Stepper(std::function<QString(qint64)> label, qint64 minimum, qint64 ma
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // A long label wraps, and the buttons keep their place beside it.
+    label_->setWordWrap(true);
     layout->addWidget(label_, 1);
     minus_->setText(QStringLiteral("−"));
     plus_->setText(QStringLiteral("+"));

@@ -191,6 +191,12 @@ OnboardingView::OnboardingView(ReminderModel &model, std::function<void()> onDon
 
     connect(&model_, &ReminderModel::engineChanged, this, &OnboardingView::refresh);
     connect(&model_, &ReminderModel::launchAtLoginChanged, this, &OnboardingView::refresh);
+    // The controller follows the desktop's notification service as it starts or stops; the page
+    // shown follows with it.
+    connect(&model_, &ReminderModel::notificationsAllowedChanged, this, [this] {
+        if (isVisible())
+            readNotificationStatus();
+    });
     refresh();
 }
 
@@ -463,6 +469,11 @@ void OnboardingView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return; // the window manager restoring the window is not a new appearance
+    readNotificationStatus();
+}
+
+void OnboardingView::readNotificationStatus()
+{
     QPointer<OnboardingView> self(this);
     model_.notificationAuthorizationStatus([self](NotificationAuthorization status) {
         if (self)

@@ -51,6 +51,7 @@ private:
     QList<std::pair<QString, qint64>> hourOptions() const;
     void setGoal(qint64 goal);
     void setNotificationStatus(NotificationAuthorization status);
+    void readNotificationStatus();
     void allowNotifications();
     void refresh();
 

@@ -117,7 +117,9 @@ std::unique_ptr<BusyDetector> calendarDetector(MemoryDefaults &defaults)
 {
     BusyDetector::Probes p;
     p.events = std::make_unique<ICalEventStore>(
-        defaults, [](auto done) { done(QStringList{QString::fromStdString(calendarFolder().string())}); }, "UTC");
+        defaults,
+        [](const QStringList &, auto done) { done(QStringList{QString::fromStdString(calendarFolder().string())}); },
+        "UTC");
     auto *store = static_cast<ICalEventStore *>(p.events.get());
     auto detector = std::make_unique<BusyDetector>(std::move(p));
     detector->requestCalendarAccess([](bool) {});

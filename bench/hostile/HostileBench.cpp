@@ -53,7 +53,8 @@ void BM_PathologicalCalendar_BusyCheck(benchmark::State &state)
 {
     MemoryDefaults defaults;
     BusyDetector::Probes p;
-    p.events = std::make_unique<ICalEventStore>(defaults, [](auto done) { done(QStringList{pathological}); }, "UTC");
+    p.events = std::make_unique<ICalEventStore>(
+        defaults, [](const QStringList &, auto done) { done(QStringList{pathological}); }, "UTC");
     ICalEventStore *store = static_cast<ICalEventStore *>(p.events.get());
     BusyDetector detector(std::move(p));
     detector.requestCalendarAccess([](bool) {});

@@ -97,6 +97,34 @@ TEST(RenderPanel, FirstDayHistoryInBothLanguages)
     setTextLocale(TextLocale{});
 }
 
+// The Settings tab with every feature on and the notifications notice shown, in both languages and
+// themes: the panel as it opens on the tab, and the whole scrolled column.
+TEST(RenderPanel, SettingsTabInBothLanguages)
+{
+    for (const char *language : {"en", "es"}) {
+        setTextLocale(TextLocale{language, {}});
+        for (const bool dark : {false, true}) {
+            ScopedPalette palette(dark ? darkPalette() : lightPalette());
+            const QString name = QStringLiteral("%1-%2").arg(QLatin1String(language), dark ? "dark" : "light");
+            InterfaceFixture f;
+            tamble::ReminderSettings s;
+            s.eyeBreaks = s.escalate = s.workHoursOnly = true;
+            f.storeSettings(s);
+            f.model();
+            f.notifications->status = NotificationAuthorization::denied;
+            f.notifications->grantOnRequest = false;
+            f.model().requestNotificationPermission();
+            PanelWindow window(new PanelView(f.model(), {[] {}, [](const QString &) {}, [] {}, [] {}, [] {}, [] {}}));
+            auto *panel = window.findChild<PanelView *>();
+            panel->setTab(1);
+            window.show();
+            save(&window, QStringLiteral("settings-tab-") + name);
+            save(panel->settingsView()->widget(), QStringLiteral("settings-column-") + name);
+        }
+    }
+    setTextLocale(TextLocale{});
+}
+
 TEST(RenderPanel, ThemeSwitchWhileOpen)
 {
     ScopedPalette light(lightPalette());

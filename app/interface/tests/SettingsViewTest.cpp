@@ -1,6 +1,8 @@
+#include "app/interface/PanelView.hpp"
 #include "app/interface/SettingsView.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
 #include "app/style/Stepper.hpp"
+#include "platform/texts/Texts.hpp"
 
 #include "app/style/Palette.hpp"
 #include "tests/support/Palettes.hpp"
@@ -321,6 +323,56 @@ TEST(SettingsView, TheFocusCaptionOpensTheFocusFilterSettings)
     EXPECT_EQ(child<QLabel>(withoutFilter, "shortcutsCaption")->text(),
               QStringLiteral("Vorelo's launcher actions and the command vorelo --action can start a break or pause "
                              "Vorelo, and Do Not Disturb can pause it: Do Not Disturb filter."));
+}
+
+// Every shown control of the Settings tab, in the panel's own width, lies inside the scrolled
+// column (which has no horizontal scroll bar) and keeps at least its smallest size, in every
+// shipped language, with every feature's sub-controls and the notice shown.
+TEST(SettingsView, EveryControlFitsTheTabInEveryLanguage)
+{
+    for (const char *language : {"en", "es"}) {
+        setTextLocale(TextLocale{language, {}});
+        for (const bool deskMode : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (deskMode ? ", desk mode" : ""));
+            InterfaceFixture f;
+            tamble::ReminderSettings s;
+            s.deskMode = deskMode;
+            s.eyeBreaks = s.escalate = s.workHoursOnly = true;
+            f.storeSettings(s);
+            f.model();
+            f.notifications->status = NotificationAuthorization::denied;
+            f.notifications->grantOnRequest = false;
+            f.model().requestNotificationPermission();
+            PanelView panel(f.model(), {[] {}, [](const QString &) {}, [] {}, [] {}, [] {}, [] {}});
+            panel.setTab(1);
+            panel.show();
+            QCoreApplication::processEvents();
+            SettingsView *view = panel.settingsView();
+            QWidget *viewport = view->viewport();
+            ASSERT_GT(viewport->width(), 0);
+            int checked = 0;
+            for (QWidget *w : view->widget()->findChildren<QWidget *>()) {
+                if (!w->isVisibleTo(view))
+                    continue;
+                const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
+                const QString what = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                                : w->objectName();
+                QString title = w->accessibleName();
+                if (const auto *label = qobject_cast<QLabel *>(w); label && title.isEmpty())
+                    title = label->text();
+                if (const auto *button = qobject_cast<QAbstractButton *>(w); button && title.isEmpty())
+                    title = button->text();
+                EXPECT_GE(at.left(), 0) << what.toStdString() << " " << title.toStdString();
+                EXPECT_LE(at.right(), viewport->width() - 1)
+                    << what.toStdString() << " \"" << title.toStdString() << "\" ends at " << at.right()
+                    << " of " << viewport->width();
+                EXPECT_GE(w->width(), w->minimumSizeHint().width()) << what.toStdString() << " is squeezed";
+                ++checked;
+            }
+            EXPECT_GT(checked, 30);
+        }
+    }
+    setTextLocale(TextLocale{});
 }
 
 TEST(SettingsView, TheNoticeColourFollowsTheTheme)

@@ -24,6 +24,12 @@ namespace {
 
 using testing::buttonTitled;
 
+// The notice's wording on Linux.
+const QString notificationsOffText =
+    "Notifications are off, so reminders will appear as a small floating panel instead. As soon as a notification "
+    "service that shows buttons is running (most desktops have one) and allows Vorelo's notifications, reminders "
+    "come as notifications.";
+
 class OnboardingTest : public testing::ModelFixture {
 protected:
     void TearDown() override
@@ -286,15 +292,35 @@ TEST_F(OnboardingTest, NotificationRowFollowsTheStatusReadOnAppearance)
         view->show();
         const int at = int(c.status);
         EXPECT_EQ(!buttonTitled(view.get(), "Allow notifications")->isHidden(), c.button) << at;
-        EXPECT_EQ(!labelTitled("Notifications are off, so reminders will appear as a small floating panel instead. "
-                               "To get notifications, run a notification service that shows buttons (most desktops "
-                               "have one) and start Vorelo again.")
-                       ->isHidden(),
+        EXPECT_EQ(!labelTitled(notificationsOffText)->isHidden(),
                   c.off)
             << at;
         EXPECT_EQ(!labelTitled("Notifications are on")->parentWidget()->isHidden(), c.on) << at;
         view.reset();
         model.reset();
+    }
+}
+
+// A notification service that starts or stops while the window is open changes the row at once.
+TEST_F(OnboardingTest, NotificationRowFollowsAServiceThatComesOrGoesWhileOpen)
+{
+    notificationsStatus = NotificationAuthorization::denied;
+    open();
+    view->goOn();
+    view->goOn();
+    notifications->status = NotificationAuthorization::denied;
+    view->hide();
+    view->show();
+    ASSERT_FALSE(labelTitled(notificationsOffText)->isHidden());
+    for (const auto status : {NotificationAuthorization::authorized, NotificationAuthorization::denied,
+                              NotificationAuthorization::authorized}) {
+        notifications->status = status;
+        emit notifications->authorizationChanged();
+        QCoreApplication::processEvents();
+        const bool on = status == NotificationAuthorization::authorized;
+        EXPECT_EQ(view->notificationStatus(), status);
+        EXPECT_EQ(labelTitled(notificationsOffText)->isHidden(), on);
+        EXPECT_EQ(labelTitled("Notifications are on")->parentWidget()->isHidden(), !on);
     }
 }
 

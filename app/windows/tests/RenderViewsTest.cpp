@@ -12,6 +12,7 @@
 #include "tests/support/Palettes.hpp"
 #include "tests/support/Renders.hpp"
 
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <cstdlib>
@@ -122,6 +123,37 @@ TEST_F(RenderOnboarding, EveryPage)
     testing::ScopedPalette dark(testing::darkPalette());
     QCoreApplication::processEvents();
     save(desktop.setupWindow(), QStringLiteral("welcome-page-3-dark"));
+}
+
+// The notifications step in both languages and themes, with no notification service and after
+// one started while the window stayed open.
+TEST_F(RenderOnboarding, NotificationsStepInBothLanguages)
+{
+    for (const char *language : {"en", "es"}) {
+        setTextLocale(TextLocale{language, {}});
+        for (const bool dark : {false, true}) {
+            testing::ScopedPalette palette(dark ? testing::darkPalette() : testing::lightPalette());
+            const QString name = QStringLiteral("%1-%2").arg(QLatin1String(language), dark ? "dark" : "light");
+            notificationsStatus = NotificationAuthorization::denied;
+            make();
+            notifications->status = NotificationAuthorization::denied;
+            testing::ManualTimerSource timers;
+            DesktopBreakWindows desktop(&timers);
+            desktop.setSetupView(OnboardingView::forWelcomeWindow(*model));
+            desktop.showSetup();
+            QApplication::setActiveWindow(desktop.setupWindow()); // drawn as the window in front
+            auto *view = desktop.setupWindow()->findChild<OnboardingView *>();
+            view->goOn();
+            view->goOn();
+            save(desktop.setupWindow(), QStringLiteral("welcome-notifications-off-") + name);
+            notifications->status = NotificationAuthorization::authorized;
+            emit notifications->authorizationChanged();
+            save(desktop.setupWindow(), QStringLiteral("welcome-notifications-started-") + name);
+            desktop.closeAll();
+            testing::flushDeletes();
+        }
+    }
+    setTextLocale(TextLocale{});
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -42,15 +44,77 @@ CalendarSourceDialog::CalendarSourceDialog(QWidget *parent) : QFileDialog(parent
         connect(nameField_, &QLineEdit::textChanged, this, [this] { chooseButton_->setText(chooseTitle_); });
         if (auto *files = qobject_cast<QFileSystemModel *>(view_->model()))
             connect(files, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
-                if (QFileInfo(path) == QFileInfo(directory().absolutePath()))
+                if (QFileInfo(path) == QFileInfo(directory().absolutePath())) {
                     fitColumns();
+                    selectShownChoice();
+                    toSelect_.clear();
+                }
             });
+        // Qt greys Choose out while nothing is selected; here that chooses the folder shown.
+        chooseButton_->installEventFilter(this);
+        chooseButton_->setEnabled(true);
         // Another filter shows other files, once the model has applied it.
         connect(this, &QFileDialog::filterSelected, this, [this] { QTimer::singleShot(0, this, &CalendarSourceDialog::fitColumns); });
     }
     // Room for the columns of a folder of calendars: names, sizes, types and dates in full.
     const QFontMetrics metrics = fontMetrics();
     resize(sizeHint().expandedTo(QSize(metrics.averageCharWidth() * 120, metrics.height() * 30)));
+}
+
+void CalendarSourceDialog::showChoice(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    // A calendar that moved away leaves its folder (or the nearest one above it) to look in.
+    QString folder = QFileInfo(paths.first()).absolutePath();
+    while (!QFileInfo(folder).isDir() && folder != QDir::rootPath())
+        folder = QFileInfo(folder).absolutePath();
+    setDirectory(folder);
+    toSelect_.clear();
+    for (const QString &path : paths)
+        if (QFileInfo(path).absolutePath() == folder && QFileInfo::exists(path))
+            toSelect_.append(QDir::cleanPath(path));
+}
+
+void CalendarSourceDialog::selectShownChoice()
+{
+    // Once the folder is listed (asking the model for a row sooner adds it out of order) and shown
+    // (Qt names the selected files in the field only then).
+    auto *files = view_ ? qobject_cast<QFileSystemModel *>(view_->model()) : nullptr;
+    if (toSelect_.isEmpty() || !files || !isVisible())
+        return;
+    QItemSelection rows;
+    QModelIndex first;
+    for (const QString &path : toSelect_) {
+        const QModelIndex row = files->index(path);
+        if (!row.isValid() || row.parent() != view_->rootIndex())
+            continue; // not listed here (yet)
+        rows.select(row, row);
+        if (!first.isValid())
+            first = row;
+    }
+    if (rows.isEmpty())
+        return;
+    toSelect_.clear();
+    // In the list, so the selection shows as the active one and the name field names it.
+    view_->setFocus();
+    view_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    view_->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->scrollTo(first);
+}
+
+bool CalendarSourceDialog::nothingChosen() const
+{
+    return view_ && nameField_ && view_->selectionModel()->selectedRows().isEmpty()
+           && nameField_->text().trimmed().isEmpty();
+}
+
+bool CalendarSourceDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == chooseButton_ && event->type() == QEvent::EnabledChange && !chooseButton_->isEnabled()
+        && nothingChosen())
+        chooseButton_->setEnabled(true);
+    return QFileDialog::eventFilter(watched, event);
 }
 
 void CalendarSourceDialog::showEvent(QShowEvent *event)
@@ -141,6 +205,14 @@ void CalendarSourceDialog::fitColumns()
 
 void CalendarSourceDialog::accept()
 {
+    if (nothingChosen()) {
+        const QString shown = directory().absolutePath();
+        if (!QFileInfo(shown).isDir())
+            return;
+        chosen_ = {shown};
+        QDialog::accept();
+        return;
+    }
     const QStringList chosen = selectedFiles();
     const bool folder = std::any_of(chosen.begin(), chosen.end(), [](const QString &path) { return QFileInfo(path).isDir(); });
     const bool allThere = std::all_of(chosen.begin(), chosen.end(), [](const QString &path) { return QFileInfo::exists(path); });
@@ -152,14 +224,22 @@ void CalendarSourceDialog::accept()
     QFileDialog::accept();
 }
 
-void chooseCalendarSources(std::function<void(QStringList)> done)
+void CalendarSourceDialog::done(int result)
+{
+    if (result == QDialog::Accepted && chosen_.isEmpty())
+        chosen_ = selectedFiles();
+    QFileDialog::done(result);
+}
+
+void chooseCalendarSources(const QStringList &current, std::function<void(QStringList)> done)
 {
     // Over the window that asked (the panel, the welcome window), so that tiling desktops float
     // it beside that window as the dialog it is.
     auto *dialog = new CalendarSourceDialog(QApplication::activeWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->showChoice(current);
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
-        done(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
+        done(result == QDialog::Accepted ? dialog->chosen() : QStringList());
     });
     dialog->open();
 }

@@ -138,9 +138,13 @@ void ICalEventStore::requestFullAccess(std::function<void(bool)> done)
         return;
     }
     std::weak_ptr<int> alive = alive_;
-    chooser_([this, alive, done = std::move(done)](QStringList chosen) {
-        if (alive.expired() || chosen.isEmpty()) {
+    chooser_(sources(), [this, alive, done = std::move(done)](QStringList chosen) {
+        if (alive.expired()) {
             done(false);
+            return;
+        }
+        if (chosen.isEmpty()) {
+            done(hasFullAccess()); // cancelled: the calendars chosen before stay
             return;
         }
         QJsonArray paths;

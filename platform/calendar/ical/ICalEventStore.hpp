@@ -21,9 +21,9 @@ namespace vorelo {
 // hours ahead, so the next query finds the files' latest state ready.
 class ICalEventStore : public EventStore {
 public:
-    // Asks the user for calendar files or folders; calls done with the chosen paths, or with none
-    // when the user cancelled.
-    using Chooser = std::function<void(std::function<void(QStringList chosen)> done)>;
+    // Asks the user for calendar files or folders, showing the current choice (none at first);
+    // calls done with the chosen paths, or with none when the user cancelled.
+    using Chooser = std::function<void(const QStringList &current, std::function<void(QStringList chosen)> done)>;
     // The defaults key of the chosen paths (a JSON array of absolute paths).
     static constexpr const char *sourcesKey = "calendar.sources";
     // How far past a query occurrences are prepared, so that the first check after a quiet while
@@ -42,6 +42,8 @@ public:
     // The prepared occurrences overlapping [from, to]; never waits for the calendar files. Empty
     // until the calendar thread has prepared the chosen files once.
     std::vector<CalendarEvent> events(tamble::Date from, tamble::Date to) override;
+    // Opens the chooser on the current choice: a new choice replaces it, a cancelled one keeps it
+    // (done tells whether that one can still be read).
     void requestFullAccess(std::function<void(bool granted)> done) override;
 
     QStringList sources() const;

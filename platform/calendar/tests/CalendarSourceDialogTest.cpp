@@ -50,10 +50,23 @@ protected:
     QString calendars() const { return QString::fromStdString((home.root() / "calendars").string()); }
     QString path(const QString &name) const { return calendars() + u'/' + name; }
 
-    // Asks for access and opens the calendars folder of the home the chooser starts in, as a user
-    // does: a double-click on it.
+    // Asks for access with nothing chosen before and opens the calendars folder of the home the
+    // chooser starts in, as a user does: a double-click on it.
     void ask()
     {
+        defaults.remove(ICalEventStore::sourcesKey);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(waitFor([&] { return shown("calendars"); }));
+        // A double-click is a click and then a second press.
+        click("calendars");
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row("calendars")).center());
+        ASSERT_TRUE(waitFor([&] { return shown("work.ics") && shown("family.ics") && shown("synced"); }));
+    }
+
+    // Asks for access, as turning the calendar hold on does.
+    void open()
+    {
+        granted.reset();
         store.requestFullAccess([this](bool g) { granted = g; });
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->objectName() == "CalendarSourceDialog")
@@ -64,11 +77,15 @@ protected:
         choose = dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open);
         cancel = dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Cancel);
         ASSERT_TRUE(view && field && choose && cancel);
-        ASSERT_TRUE(waitFor([&] { return shown("calendars"); }));
-        // A double-click is a click and then a second press.
-        click("calendars");
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row("calendars")).center());
-        ASSERT_TRUE(waitFor([&] { return shown("work.ics") && shown("family.ics") && shown("synced"); }));
+    }
+
+    QStringList selectedNames() const
+    {
+        QStringList names;
+        for (const QModelIndex &index : view->selectionModel()->selectedRows())
+            names.append(index.data().toString());
+        names.sort();
+        return names;
     }
 
     // Listed and laid out, so that a click finds it.
@@ -168,7 +185,9 @@ TEST_F(CalendarSourceDialogTest, TheKeyboardOpensAndChoosesFolders)
     ASSERT_TRUE(waitFor([&] { return dialog->directory().absolutePath() == path("synced"); }));
     EXPECT_FALSE(granted);
     EXPECT_EQ(field->text(), "") << "a folder's name is cleared once it is opened";
-    EXPECT_FALSE(choose->isEnabled()) << "nothing is selected in the opened folder";
+    EXPECT_TRUE(view->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(choose->isEnabled()) << "with nothing selected, Choose takes the folder shown";
+    EXPECT_EQ(choose->text(), "Choose");
 
     QTest::keyClick(view, Qt::Key_Backspace); // back up to the calendars
     ASSERT_TRUE(waitFor([&] { return dialog->directory().absolutePath() == calendars() && shown("synced"); }));
@@ -185,8 +204,84 @@ TEST_F(CalendarSourceDialogTest, TheKeyboardOpensAndChoosesFolders)
     ASSERT_NO_FATAL_FAILURE(ask());
     click("work.ics");
     QTest::mouseClick(cancel, Qt::LeftButton);
-    EXPECT_EQ(granted, false);
-    EXPECT_EQ(stored(), QStringList({path("synced")}));
+    EXPECT_EQ(granted, false) << "nothing was chosen before";
+    EXPECT_FALSE(defaults.value(ICalEventStore::sourcesKey));
+}
+
+// Inside a folder, with nothing selected, Choose (or Return in the empty name field) takes that
+// folder.
+TEST_F(CalendarSourceDialogTest, ChooseWithNothingSelectedTakesTheFolderShown)
+{
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Return" : "Choose");
+        ASSERT_NO_FATAL_FAILURE(ask());
+        click("synced");
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return dialog->directory().absolutePath() == path("synced") && shown("team.ics"); }));
+        ASSERT_TRUE(view->selectionModel()->selectedRows().isEmpty());
+        ASSERT_TRUE(choose->isEnabled());
+        if (byKey) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(choose, Qt::LeftButton);
+        }
+        ASSERT_EQ(granted, true);
+        EXPECT_EQ(stored(), QStringList({path("synced")}));
+    }
+}
+
+// Turning the hold on again opens the chooser on what was chosen, selected in its folder; Cancel
+// keeps that choice (and the access), Choose replaces it. A chosen file that moved away opens its
+// old folder with nothing selected, and Cancel then leaves no access.
+TEST_F(CalendarSourceDialogTest, AskingAgainShowsTheCurrentChoice)
+{
+    const struct {
+        const char *name;
+        QStringList current;
+        QStringList selected;
+    } cases[] = {
+        {"two files", {"work.ics", "family.ics"}, {"family.ics", "work.ics"}},
+        {"a folder", {"synced"}, {"synced"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonArray current;
+        for (const QString &name : c.current)
+            current.append(path(name));
+        defaults.set(ICalEventStore::sourcesKey,
+                     QString::fromUtf8(QJsonDocument(current).toJson(QJsonDocument::Compact)));
+        const QStringList before = stored();
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(waitFor([&] { return selectedNames() == c.selected; })) << selectedNames().join(", ").toStdString();
+        EXPECT_EQ(dialog->directory().absolutePath(), calendars());
+        EXPECT_TRUE(field->text().contains(c.selected.first())) << field->text().toStdString();
+        EXPECT_TRUE(choose->isEnabled());
+        ASSERT_TRUE(waitFor([&] { return shown("synced") && columnsFit(); })) << "the whole folder is listed";
+        EXPECT_EQ(selectedNames(), c.selected);
+        EXPECT_TRUE(vorelo::testing::saveRender(
+            *dialog, QString("calendar-chooser-current-") + (c.selected.size() > 1 ? "files" : "folder")));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_EQ(granted, true) << "cancelling keeps the calendars chosen before";
+        EXPECT_EQ(stored(), before);
+
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(waitFor([&] { return selectedNames() == c.selected; }));
+        QTest::mouseClick(choose, Qt::LeftButton);
+        ASSERT_EQ(granted, true);
+        QStringList got = stored(), expected = before;
+        got.sort();
+        expected.sort();
+        EXPECT_EQ(got, expected) << "Choose at once takes the same calendars again";
+    }
+
+    defaults.set(ICalEventStore::sourcesKey, QString::fromUtf8(QJsonDocument(QJsonArray{path("moved.ics")}).toJson()));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(waitFor([&] { return dialog->directory().absolutePath() == calendars() && shown("work.ics"); }));
+    EXPECT_TRUE(view->selectionModel()->selectedRows().isEmpty());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(granted, false) << "the file kept cannot be read";
+    EXPECT_EQ(stored(), QStringList({path("moved.ics")}));
 }
 
 // Every column shows its text in full (names, sizes, types and dates), light and dark; a look at

@@ -45,11 +45,14 @@ protected:
     TempHome home;
     MemoryDefaults defaults;
     QStringList answer;
+    // The choice the chooser was opened on.
+    QStringList offered;
     int asked = 0;
     bool lastGrant = false;
     ICalEventStore store{defaults,
-                         [this](auto done) {
+                         [this](const QStringList &current, auto done) {
                              ++asked;
+                             offered = current;
                              done(answer);
                          },
                          "UTC"};
@@ -79,6 +82,12 @@ TEST_F(ICalEventStoreTest, AccessFollowsTheUsersChoice)
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].toString().toStdString(), folder.string());
 
+    // Asking again opens on that choice; cancelling keeps it, and the access with it.
+    choose({});
+    EXPECT_EQ(offered, QStringList{QString::fromStdString(folder.string())});
+    EXPECT_TRUE(lastGrant);
+    EXPECT_EQ(store.sources(), offered);
+
     // A new store (the next start) reads the same choice.
     ICalEventStore again(defaults, {}, "UTC");
     EXPECT_TRUE(again.hasFullAccess());
@@ -88,6 +97,8 @@ TEST_F(ICalEventStoreTest, AccessFollowsTheUsersChoice)
 
     fs::remove_all(folder);
     EXPECT_FALSE(store.hasFullAccess()) << "access ends when the chosen folder is gone";
+    choose({});
+    EXPECT_FALSE(lastGrant) << "cancelling keeps a choice that can no longer be read, and no access";
 }
 
 TEST_F(ICalEventStoreTest, ADamagedStoredChoiceIsNoChoice)
@@ -129,7 +140,7 @@ TEST_F(ICalEventStoreTest, TheChooserAnsweringAfterTheStoreIsGoneIsARefusal)
     std::function<void(QStringList)> pending;
     std::optional<bool> granted;
     {
-        ICalEventStore shortLived(defaults, [&](auto done) { pending = std::move(done); }, "UTC");
+        ICalEventStore shortLived(defaults, [&](const QStringList &, auto done) { pending = std::move(done); }, "UTC");
         shortLived.requestFullAccess([&](bool g) { granted = g; });
     }
     ASSERT_TRUE(pending);

@@ -112,6 +112,13 @@ TEST(Texts, PlacesOfAnotherDesktopGetLinuxWording)
             for (const char *place : foreignPlaces)
                 EXPECT_FALSE(shown.contains(QString::fromUtf8(place))) << language << ": " << shown.toStdString();
         }
+        // Vorelo takes up a notification service that starts while it runs: no need to start it again.
+        for (const char *notice : {keys[2], keys[3]}) {
+            const QString shown = text(notice);
+            for (const char *restart : {"again", "restart", "de nuevo", "vuelve a abrir", "reinicia"})
+                EXPECT_FALSE(shown.contains(QString::fromUtf8(restart), Qt::CaseInsensitive))
+                    << language << ": " << shown.toStdString();
+        }
     }
     setTextLocale(TextLocale{"en", {}});
     EXPECT_EQ(text("Menu bar shows"), "Tray icon shows");

@@ -12,7 +12,7 @@
     </message>
     <message>
         <source>Notifications are off for Vorelo, so reminders appear as a small floating panel instead. You can turn notifications on in System Settings › Notifications.</source>
-        <translation>Notifications are off for Vorelo, so reminders appear as a small floating panel instead. To get notifications, run a notification service that shows buttons (most desktops have one) and start Vorelo again.</translation>
+        <translation>Notifications are off for Vorelo, so reminders appear as a small floating panel instead. As soon as a notification service that shows buttons is running (most desktops have one) and allows Vorelo&apos;s notifications, reminders come as notifications.</translation>
     </message>
     <message>
         <source>Shortcuts can start a break or pause Vorelo, and a Focus can pause it: System Settings › Focus › Focus Filters › Vorelo.</source>

@@ -12,7 +12,7 @@
     </message>
     <message>
         <source>Notifications are off, so reminders will appear as a small floating panel instead. You can turn them on any time in System Settings › Notifications.</source>
-        <translation>Notifications are off, so reminders will appear as a small floating panel instead. To get notifications, run a notification service that shows buttons (most desktops have one) and start Vorelo again.</translation>
+        <translation>Notifications are off, so reminders will appear as a small floating panel instead. As soon as a notification service that shows buttons is running (most desktops have one) and allows Vorelo&apos;s notifications, reminders come as notifications.</translation>
     </message>
     <message numerus="yes">
         <source>Eye break, %lld seconds left</source>

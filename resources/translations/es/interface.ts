@@ -191,7 +191,7 @@
     </message>
     <message>
         <source>Notifications are off for Vorelo, so reminders appear as a small floating panel instead. You can turn notifications on in System Settings › Notifications.</source>
-        <translation>Las notificaciones de Vorelo están desactivadas, así que los recordatorios aparecen en un pequeño panel flotante. Para recibir notificaciones, usa un servicio de notificaciones que muestre botones (la mayoría de los escritorios tienen uno) y vuelve a abrir Vorelo.</translation>
+        <translation>Las notificaciones de Vorelo están desactivadas, así que los recordatorios aparecen en un pequeño panel flotante. En cuanto funcione un servicio de notificaciones que muestre botones (la mayoría de los escritorios tienen uno) y permita las notificaciones de Vorelo, los recordatorios llegarán como notificaciones.</translation>
     </message>
     <message numerus="yes">
         <source>Being away from the keyboard for %lld+ minutes, sleep or locking counts as a break.</source>

@@ -137,7 +137,7 @@
     </message>
     <message>
         <source>Notifications are off, so reminders will appear as a small floating panel instead. You can turn them on any time in System Settings › Notifications.</source>
-        <translation>Las notificaciones están desactivadas, así que los recordatorios aparecerán en un pequeño panel flotante. Para recibir notificaciones, usa un servicio de notificaciones que muestre botones (la mayoría de los escritorios tienen uno) y vuelve a abrir Vorelo.</translation>
+        <translation>Las notificaciones están desactivadas, así que los recordatorios aparecerán en un pequeño panel flotante. En cuanto funcione un servicio de notificaciones que muestre botones (la mayoría de los escritorios tienen uno) y permita las notificaciones de Vorelo, los recordatorios llegarán como notificaciones.</translation>
     </message>
     <message>
         <source>Notifications are on</source>

@@ -115,7 +115,10 @@ TEST(BusyDetectorSession, CalendarFilesChosenThroughTheAccessRequest)
     MemoryDefaults defaults;
     BusyDetector::Probes p;
     p.events = std::make_unique<ICalEventStore>(
-        defaults, [&](auto done) { done(QStringList{QString::fromStdString((home.root() / "calendars").string())}); },
+        defaults,
+        [&](const QStringList &, auto done) {
+            done(QStringList{QString::fromStdString((home.root() / "calendars").string())});
+        },
         "Europe/Madrid");
     auto *store = static_cast<ICalEventStore *>(p.events.get());
     BusyDetector detector(std::move(p));
@@ -167,7 +170,8 @@ TEST(BusyDetectorSession, ACancelledMeetingIsFreeAndEveryCalendarOfAFileCounts)
     MemoryDefaults defaults;
     BusyDetector::Probes p;
     p.events = std::make_unique<ICalEventStore>(
-        defaults, [&](auto done) { done(QStringList{QString::fromStdString(file.string())}); }, "Europe/Madrid");
+        defaults, [&](const QStringList &, auto done) { done(QStringList{QString::fromStdString(file.string())}); },
+        "Europe/Madrid");
     auto *store = static_cast<ICalEventStore *>(p.events.get());
     BusyDetector detector(std::move(p));
     std::optional<bool> granted;

@@ -54,28 +54,23 @@ TEST_F(ModelSettings, NoNotificationRequestBeforeOnboardingOrWhileOff)
     EXPECT_EQ(notifications->authorizationRequests, 0);
 }
 
-TEST_F(ModelSettings, TheCalendarHoldAsksForAccessOnlyWhenTurnedOnWithoutIt)
+// The request is the chooser of calendars: it opens each time the hold is turned on, also with
+// calendars already chosen, and the hold stays on while the answer is access.
+TEST_F(ModelSettings, TheCalendarHoldAsksForCalendarsEachTimeItIsTurnedOn)
 {
-    const struct {
-        bool fullAccess, granted;
-        int requests;
-        bool holdAfter;
-    } cases[] = {
-        {true, false, 0, true},
-        {false, true, 1, true},
-        {false, false, 1, false},
-    };
-    for (const auto &c : cases) {
+    for (const bool granted : {true, false}) {
         standard.values.clear();
         make();
-        busy->fullAccess = c.fullAccess;
-        busy->grantAccess = c.granted;
-        model->updateSettings([](auto &s) { s.holdDuringCalendarEvents = true; });
-        EXPECT_EQ(busy->accessRequests, c.requests);
-        EXPECT_EQ(model->chosen().holdDuringCalendarEvents, c.holdAfter);
-        EXPECT_EQ(storedSettings().holdDuringCalendarEvents, c.holdAfter);
-        model->updateSettings([](auto &s) { s.holdDuringCalendarEvents = false; });
-        EXPECT_EQ(busy->accessRequests, c.requests) << "turning it off never asks";
+        busy->fullAccess = true;
+        busy->grantAccess = granted;
+        for (int time = 1; time <= 2; ++time) {
+            model->updateSettings([](auto &s) { s.holdDuringCalendarEvents = true; });
+            EXPECT_EQ(busy->accessRequests, time);
+            EXPECT_EQ(model->chosen().holdDuringCalendarEvents, granted);
+            EXPECT_EQ(storedSettings().holdDuringCalendarEvents, granted);
+            model->updateSettings([](auto &s) { s.holdDuringCalendarEvents = false; });
+            EXPECT_EQ(busy->accessRequests, time) << "turning it off never asks";
+        }
     }
 }
 
