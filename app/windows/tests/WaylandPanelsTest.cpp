@@ -1,0 +1,87 @@
+// The eye break appearing while the user types, on GNOME's compositor started headless: GNOME gives
+// every new window the keyboard, and the keys typed on must press nothing on the panel. The keys
+// come through Mutter's remote-desktop service, as from a keyboard.
+#include "tests/support/HeadlessCompositor.hpp"
+#include "tests/support/WaitFor.hpp"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace vorelo::testing;
+
+namespace {
+
+constexpr uint32_t keysymA = 0x61, keysymB = 0x62, keysymSpace = 0x20, keysymReturn = 0xff0d;
+
+// Reads the probe's lines until `wanted` (true) or its output ends or stays silent for `timeout`;
+// every line read is kept in `seen`.
+bool readUntil(Subprocess &probe, const std::string &wanted, std::vector<std::string> &seen,
+               std::chrono::milliseconds timeout = std::chrono::seconds(60))
+{
+    while (auto line = probe.readLine(timeout)) {
+        seen.push_back(*line);
+        if (*line == wanted)
+            return true;
+    }
+    return false;
+}
+
+std::string joined(const std::vector<std::string> &lines)
+{
+    std::string all;
+    for (const auto &line : lines)
+        all += line + "; ";
+    return all;
+}
+
+TEST(WaylandPanels, KeysTypedOnAsTheEyeBreakAppearsPressNothingOnGnome)
+{
+    HeadlessCompositor compositor(HeadlessCompositor::Kind::mutter);
+    if (!compositor.started())
+        GTEST_SKIP() << compositor.whyNot();
+    auto bus = QDBusConnection::connectToBus(QString::fromStdString(compositor.busAddress()), "panels-mutter");
+    QDBusInterface desktop("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+                           "org.gnome.Mutter.RemoteDesktop", bus);
+    QDBusReply<QDBusObjectPath> session = desktop.call("CreateSession");
+    if (!session.isValid())
+        GTEST_SKIP() << "no remote-desktop session: " << session.error().message().toStdString();
+    QDBusInterface keyboard("org.gnome.Mutter.RemoteDesktop", session.value().path(),
+                            "org.gnome.Mutter.RemoteDesktop.Session", bus);
+    QDBusMessage started = keyboard.call("Start");
+    if (started.type() == QDBusMessage::ErrorMessage)
+        GTEST_SKIP() << "the remote-desktop session does not start: " << started.errorMessage().toStdString();
+    auto type = [&](uint32_t keysym) {
+        for (const bool down : {true, false}) {
+            QDBusMessage reply = keyboard.call("NotifyKeyboardKeysym", keysym, down);
+            ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+        }
+    };
+
+    auto env = compositor.clientEnvironment();
+    env.push_back("QT_QPA_PLATFORM=wayland");
+    Subprocess probe({VORELO_TYPING_PROBE}, env);
+    std::vector<std::string> seen;
+    ASSERT_TRUE(readUntil(probe, "work active", seen)) << joined(seen) << compositor.log();
+
+    // The user types; the first letter brings up the eye break.
+    type(keysymA);
+    ASSERT_TRUE(readUntil(probe, "eye shown", seen)) << joined(seen);
+    // GNOME hands the new panel the keyboard a moment later (or not at all: then the keys stay with
+    // the window in use, which is as good).
+    const bool active = readUntil(probe, "eye active", seen, std::chrono::seconds(10));
+    std::printf("the eye break %s the keyboard\n", active ? "took" : "did not take");
+
+    for (uint32_t keysym : {keysymSpace, keysymB, keysymSpace, keysymReturn})
+        type(keysym);
+    EXPECT_TRUE(readUntil(probe, "keys 5", seen)) << joined(seen);
+    for (const std::string &line : seen)
+        EXPECT_NE(line, "skipped") << "a key typed for the window in use skipped the eye break";
+    QDBusConnection::disconnectFromBus("panels-mutter");
+}
+
+} // namespace
