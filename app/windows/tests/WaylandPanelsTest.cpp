@@ -16,7 +16,8 @@ using namespace vorelo::testing;
 
 namespace {
 
-constexpr uint32_t keysymA = 0x61, keysymB = 0x62, keysymSpace = 0x20, keysymReturn = 0xff0d;
+// Linux input key codes.
+constexpr uint32_t keyShift = 42, keyA = 30, keyB = 48, keySpace = 57, keyReturn = 28;
 
 // Reads the probe's lines until `wanted` (true) or its output ends or stays silent for `timeout`;
 // every line read is kept in `seen`.
@@ -55,12 +56,15 @@ TEST(WaylandPanels, KeysTypedOnAsTheEyeBreakAppearsPressNothingOnGnome)
     QDBusMessage started = keyboard.call("Start");
     if (started.type() == QDBusMessage::ErrorMessage)
         GTEST_SKIP() << "the remote-desktop session does not start: " << started.errorMessage().toStdString();
-    auto type = [&](uint32_t keysym) {
+    auto type = [&](uint32_t key) {
         for (const bool down : {true, false}) {
-            QDBusMessage reply = keyboard.call("NotifyKeyboardKeysym", keysym, down);
+            QDBusMessage reply = keyboard.call("NotifyKeyboardKeycode", key, down);
             ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
         }
     };
+
+    // The seat gets its keyboard with the first key; the probe starts after that.
+    type(keyShift);
 
     auto env = compositor.clientEnvironment();
     env.push_back("QT_QPA_PLATFORM=wayland");
@@ -69,15 +73,15 @@ TEST(WaylandPanels, KeysTypedOnAsTheEyeBreakAppearsPressNothingOnGnome)
     ASSERT_TRUE(readUntil(probe, "work active", seen)) << joined(seen) << compositor.log();
 
     // The user types; the first letter brings up the eye break.
-    type(keysymA);
-    ASSERT_TRUE(readUntil(probe, "eye shown", seen)) << joined(seen);
+    type(keyA);
+    ASSERT_TRUE(readUntil(probe, "eye shown", seen, std::chrono::seconds(15))) << joined(seen);
     // GNOME hands the new panel the keyboard a moment later (or not at all: then the keys stay with
     // the window in use, which is as good).
     const bool active = readUntil(probe, "eye active", seen, std::chrono::seconds(10));
     std::printf("the eye break %s the keyboard\n", active ? "took" : "did not take");
 
-    for (uint32_t keysym : {keysymSpace, keysymB, keysymSpace, keysymReturn})
-        type(keysym);
+    for (uint32_t key : {keySpace, keyB, keySpace, keyReturn})
+        type(key);
     EXPECT_TRUE(readUntil(probe, "keys 5", seen)) << joined(seen);
     for (const std::string &line : seen)
         EXPECT_NE(line, "skipped") << "a key typed for the window in use skipped the eye break";
