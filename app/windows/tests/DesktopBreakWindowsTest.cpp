@@ -1,3 +1,4 @@
+#include "app/style/FocusRing.hpp"
 #include "app/windows/DesktopBreakWindows.hpp"
 #include "app/windows/EyeBreakView.hpp"
 #include "app/windows/KeyableWindow.hpp"
@@ -438,6 +439,12 @@ TEST_F(DesktopBreakWindowsTest, KeysActOnAQuietPanelOnlyOnceTheUserMovesToIt)
     };
     QWidget work; // the window in use
     work.show();
+    auto shownRings = [](const QWidget *panel) {
+        int shown = 0;
+        for (const auto *ring : panel->findChildren<style::FocusRing *>())
+            shown += ring->isVisible() ? 1 : 0;
+        return shown;
+    };
     for (const Kind &kind : kinds) {
         SCOPED_TRACE(kind.name);
         // Activated as it appears: typing goes on and nothing is pressed; a click then moves the user there.
@@ -450,6 +457,7 @@ TEST_F(DesktopBreakWindowsTest, KeysActOnAQuietPanelOnlyOnceTheUserMovesToIt)
         QTest::keyClick(panel->windowHandle(), Qt::Key_Space);
         EXPECT_EQ(events, std::vector<std::string>{}) << "keys typed for another window pressed a button";
         EXPECT_FALSE(panel->takesKeys());
+        EXPECT_EQ(shownRings(panel), 0) << "a ring on a button that keys do not press";
         QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {}, QPoint(4, 4)); // the panel, not a button
         EXPECT_TRUE(panel->takesKeys());
         QTest::keyClick(panel->windowHandle(), Qt::Key_Space);
@@ -466,6 +474,7 @@ TEST_F(DesktopBreakWindowsTest, KeysActOnAQuietPanelOnlyOnceTheUserMovesToIt)
         timers.advanceSeconds(2);
         ASSERT_TRUE(activate(panel));
         EXPECT_TRUE(panel->takesKeys());
+        EXPECT_EQ(shownRings(panel), 1) << "nothing shows which button has the keyboard";
         QTest::keyClick(panel->windowHandle(), Qt::Key_Space);
         EXPECT_EQ(events, std::vector<std::string>{kind.pressed});
         windows->closeAll();

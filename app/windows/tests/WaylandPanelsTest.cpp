@@ -5,9 +5,8 @@
 #include "tests/support/WaitFor.hpp"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusReply>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -46,19 +45,25 @@ TEST(WaylandPanels, KeysTypedOnAsTheEyeBreakAppearsPressNothingOnGnome)
     if (!compositor.started())
         GTEST_SKIP() << compositor.whyNot();
     auto bus = QDBusConnection::connectToBus(QString::fromStdString(compositor.busAddress()), "panels-mutter");
-    QDBusInterface desktop("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
-                           "org.gnome.Mutter.RemoteDesktop", bus);
-    QDBusReply<QDBusObjectPath> session = desktop.call("CreateSession");
-    if (!session.isValid())
-        GTEST_SKIP() << "no remote-desktop session: " << session.error().message().toStdString();
-    QDBusInterface keyboard("org.gnome.Mutter.RemoteDesktop", session.value().path(),
-                            "org.gnome.Mutter.RemoteDesktop.Session", bus);
-    QDBusMessage started = keyboard.call("Start");
+    // Plain calls, no proxy objects: nothing is left cached on the connection.
+    const QString service = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+    QDBusMessage created = bus.call(QDBusMessage::createMethodCall(
+        service, "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession"));
+    if (created.type() == QDBusMessage::ErrorMessage || created.arguments().isEmpty())
+        GTEST_SKIP() << "no remote-desktop session: " << created.errorMessage().toStdString();
+    const QString session = created.arguments().front().value<QDBusObjectPath>().path();
+    auto callSession = [&](const char *method, const QVariantList &arguments = {}) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(service, session, "org.gnome.Mutter.RemoteDesktop.Session", method);
+        call.setArguments(arguments);
+        return bus.call(call);
+    };
+    QDBusMessage started = callSession("Start");
     if (started.type() == QDBusMessage::ErrorMessage)
         GTEST_SKIP() << "the remote-desktop session does not start: " << started.errorMessage().toStdString();
     auto type = [&](uint32_t key) {
         for (const bool down : {true, false}) {
-            QDBusMessage reply = keyboard.call("NotifyKeyboardKeycode", key, down);
+            QDBusMessage reply = callSession("NotifyKeyboardKeycode", {key, down});
             ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
         }
     };
