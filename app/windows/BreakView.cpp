@@ -1,6 +1,7 @@
 #include "app/windows/BreakView.hpp"
 
 #include "app/controller/TimerSource.hpp"
+#include "app/style/FocusRing.hpp"
 #include "app/style/Palette.hpp"
 #include "app/style/ReduceMotion.hpp"
 #include "app/style/ViewStyle.hpp"
@@ -70,6 +71,8 @@ BreakView::BreakView(tamble::BreakRoutine routine, DoneAction onDone, std::funct
     nextButton_->setDefault(true);
     // The keyboard starts on the default action, as Return does: Space must not end the break.
     nextButton_->setFocus();
+    style::FocusRing::attach(endButton_);
+    style::FocusRing::attach(nextButton_);
     buttons->addWidget(endButton_);
     buttons->addStretch(1);
     buttons->addWidget(nextButton_);

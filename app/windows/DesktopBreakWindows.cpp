@@ -9,13 +9,13 @@
 #include "app/windows/KeyableWindow.hpp"
 #include "app/windows/OverlayView.hpp"
 #include "app/windows/PromptView.hpp"
+#include "app/windows/QuietPanel.hpp"
 #include "app/windows/RoutineTexts.hpp"
 #include "platform/accessibility/Accessibility.hpp"
 #include "platform/desktop/DesktopSession.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QCloseEvent>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -34,10 +34,6 @@ constexpr int cornerGap = 20;
 
 // Floating panels: above normal windows and on every desktop.
 constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
-// The prompt and the eye-break panel have no title bar. They are ordinary windows, not tool
-// windows: xfwm4 leaves utility windows out of its window switcher (it marks them as skipping the
-// task bar and pager), and the switcher is how the keyboard reaches them.
-constexpr Qt::WindowFlags quietPanelFlags = Qt::Window | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint;
 
 // Closes a window and lets it go once the current event (often one of its own buttons) is done.
 template <typename W>
@@ -79,20 +75,6 @@ protected:
     }
 };
 
-QFrame *quietPanel(const QString &title)
-{
-    auto *panel = new QFrame(nullptr, quietPanelFlags);
-    panel->setFrameShape(QFrame::StyledPanel);
-    // Shown without taking the focus from the user's work (they may be typing). It still takes it
-    // when given, by a click or the window manager's window switcher, so that its buttons can be
-    // reached from the keyboard.
-    panel->setAttribute(Qt::WA_ShowWithoutActivating);
-    panel->setWindowTitle(title);
-    // Usually not the active window, yet it is what the user is asked to read.
-    style::drawAsActive(panel);
-    return panel;
-}
-
 // Height follows the content (a long message wraps), never below the panel's standard height.
 void sizeToContent(QWidget *panel, QWidget *view, int width, int minimumHeight)
 {
@@ -100,7 +82,9 @@ void sizeToContent(QWidget *panel, QWidget *view, int width, int minimumHeight)
     panel->setFixedSize(width, std::max(height, minimumHeight));
 }
 
-void placeTopRight(QWidget *panel)
+// The first panel sits in the top-right corner of the primary screen's work area; another one never
+// covers it: it goes below the panel already there or, with no room left below, beside it.
+void placeInCorner(QWidget *panel, const QWidget *other)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) {
@@ -108,18 +92,42 @@ void placeTopRight(QWidget *panel)
         return;
     }
     const QRect area = screen->availableGeometry();
-    panel->move(area.x() + area.width() - cornerGap - panel->width(), area.y() + cornerGap);
+    QRect place(area.right() + 1 - cornerGap - panel->width(), area.top() + cornerGap, panel->width(), panel->height());
+    if (other && other->frameGeometry().intersects(place.adjusted(-cornerGap, -cornerGap, cornerGap, cornerGap))) {
+        const QRect taken = other->frameGeometry();
+        place.moveTop(taken.bottom() + 1 + cornerGap);
+        if (place.bottom() > area.bottom()) {
+            place.moveTop(taken.top());
+            place.moveRight(taken.left() - 1 - cornerGap);
+        }
+        place.moveLeft(std::max(place.left(), area.left()));
+        place.moveTop(std::max(std::min(place.top(), area.bottom() + 1 - place.height()), area.top()));
+    }
+    panel->move(place.topLeft());
 }
 
-// The prompt and the eye-break panel: a quiet panel in the top-right corner on every desktop.
-void showInCorner(QFrame *panel, QWidget *view, int width, int minimumHeight)
+// The prompt and the eye-break panel: a quiet panel in the corner, apart from the other one, on
+// every desktop.
+void showInCorner(QuietPanel *panel, QWidget *view, int width, int minimumHeight, const QWidget *other)
 {
     host(panel, view);
     sizeToContent(panel, view, width, minimumHeight);
-    placeTopRight(panel);
+    placeInCorner(panel, other);
     // Listed in the window switcher: from there the keyboard reaches its buttons.
     keepAboveOnAllDesktops(*panel, Switcher::listed);
     panel->show();
+}
+
+// Lets a quiet panel go; the window manager may hand the keyboard to the one left, which must not
+// take it as the user's move.
+void releaseQuiet(QuietPanel *&panel, QuietPanel *left)
+{
+    if (!panel)
+        return;
+    // First: the hand-over may come as the panel closes.
+    if (left)
+        left->unsettle();
+    release(panel);
 }
 
 void centre(QWidget *window)
@@ -186,7 +194,7 @@ void DesktopBreakWindows::closeAll()
     release(breakPanel_);
     closeOverlays();
     closePrompt();
-    release(eyePanel_);
+    releaseQuiet(eyePanel_, prompt_);
 }
 
 void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, Action onStoodUp, Action onSkip)
@@ -269,9 +277,9 @@ void DesktopBreakWindows::showPrompt(const QString &title, const QString &messag
                                 run();
                         }});
     }
-    QFrame *panel = quietPanel(title);
+    auto *panel = new QuietPanel(title, timers_);
     auto *view = new PromptView(title, message, wrapped, panel);
-    showInCorner(panel, view, 320, 120);
+    showInCorner(panel, view, 320, 120, eyePanel_);
     prompt_ = panel;
     accessibility::announce(panel, view->announcement());
     // Left alone, the prompt goes away without running any action.
@@ -284,7 +292,7 @@ void DesktopBreakWindows::showPrompt(const QString &title, const QString &messag
 void DesktopBreakWindows::closePrompt()
 {
     promptTimer_.reset();
-    release(prompt_);
+    releaseQuiet(prompt_, eyePanel_);
 }
 
 void DesktopBreakWindows::showEyeBreak(qint64 seconds, std::function<void(bool)> onDone)
@@ -292,26 +300,26 @@ void DesktopBreakWindows::showEyeBreak(qint64 seconds, std::function<void(bool)>
     // A guided break or a break screen already asks for the user's attention.
     if (breakPanel_ || !overlays_.isEmpty())
         return;
-    release(eyePanel_);
-    QFrame *panel = quietPanel(text("Eye break"));
+    releaseQuiet(eyePanel_, prompt_);
+    auto *panel = new QuietPanel(text("Eye break"), timers_);
     QPointer<DesktopBreakWindows> self(this);
     auto *view = new EyeBreakView(
         seconds,
         [self, panel, onDone = std::move(onDone)](bool completed) {
             if (self && self->eyePanel_ == panel)
-                release(self->eyePanel_);
+                releaseQuiet(self->eyePanel_, self->prompt_);
             if (onDone)
                 onDone(completed);
         },
         timers_, panel);
-    showInCorner(panel, view, 300, 104);
+    showInCorner(panel, view, 300, 104, prompt_);
     eyePanel_ = panel;
     accessibility::announce(panel, view->announcement());
 }
 
 void DesktopBreakWindows::closeEyePanel()
 {
-    release(eyePanel_);
+    releaseQuiet(eyePanel_, prompt_);
 }
 
 void DesktopBreakWindows::showSetup()

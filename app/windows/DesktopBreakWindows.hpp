@@ -1,5 +1,6 @@
 #pragma once
 #include "app/controller/BreakWindows.hpp"
+#include "app/windows/QuietPanel.hpp"
 
 #include <QList>
 #include <QObject>
@@ -41,8 +42,8 @@ public:
     // The windows now held, for inspection.
     QWidget *breakPanel() const { return breakPanel_; }
     const QList<KeyableWindow *> &overlays() const { return overlays_; }
-    QWidget *prompt() const { return prompt_; }
-    QWidget *eyePanel() const { return eyePanel_; }
+    QuietPanel *prompt() const { return prompt_; }
+    QuietPanel *eyePanel() const { return eyePanel_; }
     QWidget *setupWindow() const { return setupWindow_; }
 
 private:
@@ -51,9 +52,9 @@ private:
 
     QWidget *breakPanel_ = nullptr;
     QList<KeyableWindow *> overlays_;
-    QWidget *prompt_ = nullptr;
+    QuietPanel *prompt_ = nullptr;
     std::unique_ptr<TimerHandle> promptTimer_;
-    QWidget *eyePanel_ = nullptr;
+    QuietPanel *eyePanel_ = nullptr;
     SetupView makeSetupView_;
     QWidget *setupWindow_ = nullptr;
 };

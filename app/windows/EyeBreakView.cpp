@@ -1,6 +1,7 @@
 #include "app/windows/EyeBreakView.hpp"
 
 #include "app/controller/TimerSource.hpp"
+#include "app/style/FocusRing.hpp"
 #include "app/style/Palette.hpp"
 #include "app/style/ReduceMotion.hpp"
 #include "app/style/ViewStyle.hpp"
@@ -67,6 +68,7 @@ EyeBreakView::EyeBreakView(qint64 seconds, std::function<void(bool)> onDone, Tim
     column->addWidget(body_);
     auto *skipButton = style::linkButton(text("Skip"), this);
     skipButton->setFont(style::font(style::TextStyle::caption));
+    style::FocusRing::attach(skipButton);
     column->addWidget(skipButton, 0, Qt::AlignLeft);
     row->addLayout(column, 1);
     connect(skipButton, &QPushButton::clicked, this, [this] { skip(); });

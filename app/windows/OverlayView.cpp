@@ -1,5 +1,6 @@
 #include "app/windows/OverlayView.hpp"
 
+#include "app/style/FocusRing.hpp"
 #include "app/style/ViewStyle.hpp"
 #include "platform/accessibility/Accessibility.hpp"
 #include "platform/texts/Texts.hpp"
@@ -64,6 +65,8 @@ OverlayView::OverlayView(const QString &message, Action onBreak, Action onStoodU
 
     auto *skip = style::linkButton(text("Skip for now (Esc)"), this);
     column->addWidget(skip, 0, Qt::AlignHCenter);
+    for (QPushButton *button : {breakButton_, stoodUp, skip})
+        style::FocusRing::attach(button);
 
     outer->addLayout(column);
     outer->addStretch(1);

@@ -1,5 +1,6 @@
 #include "app/windows/PromptView.hpp"
 
+#include "app/style/FocusRing.hpp"
 #include "app/style/ViewStyle.hpp"
 #include "platform/accessibility/Accessibility.hpp"
 
@@ -46,6 +47,7 @@ PromptView::PromptView(const QString &title, const QString &message, const QList
     for (const Action &action : actions) {
         auto *button = new QPushButton(action.title, this);
         button->setAutoDefault(false);
+        style::FocusRing::attach(button);
         // A copy runs: the action closes the prompt that holds this button.
         connect(button, &QPushButton::clicked, this, [run = action.run] {
             if (auto copy = run)

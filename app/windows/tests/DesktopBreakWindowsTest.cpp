@@ -1,3 +1,4 @@
+#include "app/style/FocusRing.hpp"
 #include "app/windows/DesktopBreakWindows.hpp"
 #include "app/windows/EyeBreakView.hpp"
 #include "app/windows/KeyableWindow.hpp"
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <set>
 
 namespace vorelo {
@@ -218,10 +220,11 @@ TEST_F(DesktopBreakWindowsTest, ASecondPromptReplacesTheFirstAndItsTimer)
     QPointer<QWidget> first = windows->prompt();
     windows->showPrompt("second", "m", {});
     QWidget *second = windows->prompt();
+    timers.advanceSeconds(2); // past the moment a new panel takes to settle, which has a timer of its own
     EXPECT_EQ(timers.liveTimers(), 1);
     testing::flushDeletes();
     EXPECT_TRUE(first.isNull());
-    timers.advanceSeconds(30);
+    timers.advanceSeconds(28);
     EXPECT_EQ(windows->prompt(), second) << "the first prompt's timer no longer fires";
     timers.advanceSeconds(30);
     EXPECT_EQ(windows->prompt(), nullptr);
@@ -352,6 +355,157 @@ TEST_F(DesktopBreakWindowsTest, GuidedBreakClosesTheOtherBreakWindowsAndReportsB
     buttonTitled(panel, "End break")->click();
     EXPECT_EQ(events, std::vector<std::string>{"ended 3 (panel up)"});
     EXPECT_EQ(windows->breakPanel(), nullptr);
+}
+
+} // namespace
+} // namespace vorelo
+
+namespace vorelo {
+namespace {
+
+// The reminder panel and the eye-break panel, shown in either order, with a short or a long
+// reminder: never one over the other, both inside the work area.
+TEST_F(DesktopBreakWindowsTest, QuietPanelsNeverCoverEachOther)
+{
+    struct Case {
+        const char *name;
+        bool promptFirst;
+        int messageRepeats;
+        bool beside;
+    };
+    const Case cases[] = {
+        {"reminder, then eye break", true, 1, false},
+        {"eye break, then reminder", false, 1, false},
+        // Too tall for the eye break to fit below it in the 900-pixel screen: beside it instead.
+        {"long reminder, then eye break", true, 105, true},
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = QString("Stand up and stretch. ").repeated(c.messageRepeats);
+        if (c.promptFirst) {
+            windows->showPrompt("Time to stand up", message, {{"I stood up", [] {}}});
+            showEyeBreak();
+        } else {
+            showEyeBreak();
+            windows->showPrompt("Time to stand up", message, {{"I stood up", [] {}}});
+        }
+        const QRect prompt = windows->prompt()->frameGeometry();
+        const QRect eye = windows->eyePanel()->frameGeometry();
+        EXPECT_FALSE(prompt.intersects(eye)) << "prompt " << prompt.x() << "," << prompt.y() << " eye " << eye.x()
+                                             << "," << eye.y();
+        EXPECT_TRUE(area.contains(prompt));
+        EXPECT_TRUE(area.contains(eye));
+        const QRect first = c.promptFirst ? prompt : eye;
+        const QRect second = c.promptFirst ? eye : prompt;
+        EXPECT_EQ(first.topRight(), QPoint(area.right() - 20, area.top() + 20)) << "the first keeps the corner";
+        if (c.beside)
+            EXPECT_EQ(second.topRight(), QPoint(first.left() - 21, first.top())) << "beside the first";
+        else
+            EXPECT_EQ(second.top(), first.bottom() + 21) << "below the first";
+        windows->closeAll();
+        testing::flushDeletes();
+    }
+}
+
+// Keys that reach a quiet panel before the user moved to it press nothing: the panel may have been
+// activated as it appeared (Wayland compositors do) or handed the keyboard as another panel closed.
+TEST_F(DesktopBreakWindowsTest, KeysActOnAQuietPanelOnlyOnceTheUserMovesToIt)
+{
+    struct Kind {
+        const char *name;
+        std::function<QuietPanel *()> show;
+        const char *pressed;
+    };
+    const Kind kinds[] = {
+        {"eye break",
+         [this] {
+             showEyeBreak();
+             return windows->eyePanel();
+         },
+         "eye skipped"},
+        {"reminder",
+         [this] {
+             windows->showPrompt("Time to stand up", "m",
+                                 {{"1-min break", [this] { events.push_back("1-min break"); }},
+                                  {"I stood up", [this] { events.push_back("stood up"); }}});
+             return windows->prompt();
+         },
+         "1-min break"},
+    };
+    auto activate = [](QWidget *window) {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    };
+    QWidget work; // the window in use
+    work.show();
+    auto shownRings = [](const QWidget *panel) {
+        int shown = 0;
+        for (const auto *ring : panel->findChildren<style::FocusRing *>())
+            shown += ring->isVisible() ? 1 : 0;
+        return shown;
+    };
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        // Activated as it appears: typing goes on and nothing is pressed; a click then moves the user there.
+        events.clear();
+        QuietPanel *panel = kind.show();
+        ASSERT_TRUE(activate(panel));
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Space, Qt::Key_A})
+            QTest::keyClick(panel->windowHandle(), key);
+        timers.advanceSeconds(1);
+        QTest::keyClick(panel->windowHandle(), Qt::Key_Space);
+        EXPECT_EQ(events, std::vector<std::string>{}) << "keys typed for another window pressed a button";
+        EXPECT_FALSE(panel->takesKeys());
+        EXPECT_EQ(shownRings(panel), 0) << "a ring on a button that keys do not press";
+        QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {}, QPoint(4, 4)); // the panel, not a button
+        EXPECT_TRUE(panel->takesKeys());
+        QTest::keyClick(panel->windowHandle(), Qt::Key_Space);
+        EXPECT_EQ(events, std::vector<std::string>{kind.pressed}) << "after a click Space presses the first button";
+        windows->closeAll();
+        testing::flushDeletes();
+
+        // Switched to a while after it appeared (Alt+Tab), from the window in use: Space presses the
+        // first button.
+        events.clear();
+        panel = kind.show();
+        QCoreApplication::processEvents(); // the moment it appears
+        ASSERT_TRUE(activate(&work));
+        timers.advanceSeconds(2);
+        ASSERT_TRUE(activate(panel));
+        EXPECT_TRUE(panel->takesKeys());
+        EXPECT_EQ(shownRings(panel), 1) << "nothing shows which button has the keyboard";
+        QTest::keyClick(panel->windowHandle(), Qt::Key_Space);
+        EXPECT_EQ(events, std::vector<std::string>{kind.pressed});
+        windows->closeAll();
+        testing::flushDeletes();
+    }
+}
+
+// The user switches to the eye break and skips it; the window manager hands the keyboard on to the
+// reminder panel, which must not take the next keys as meant for it.
+TEST_F(DesktopBreakWindowsTest, APanelHandedTheKeyboardAsAnotherClosesPressesNothing)
+{
+    windows->showPrompt("Time to stand up", "m", {{"1-min break", [this] { events.push_back("1-min break"); }}});
+    showEyeBreak();
+    QCoreApplication::processEvents(); // the moment they appear
+    QuietPanel *prompt = windows->prompt();
+    QWidget work; // the user goes on in the window in use
+    work.show();
+    work.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&work));
+    timers.advanceSeconds(5);
+    windows->eyePanel()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(windows->eyePanel()));
+    QTest::keyClick(windows->eyePanel()->windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(events, std::vector<std::string>{"eye skipped"});
+    EXPECT_FALSE(windows->hasEyePanel());
+    prompt->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(prompt));
+    QTest::keyClick(prompt->windowHandle(), Qt::Key_Space);
+    QTest::keyClick(prompt->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(events, std::vector<std::string>{"eye skipped"}) << "the next keys pressed the reminder's button";
+    EXPECT_EQ(windows->prompt(), prompt);
 }
 
 } // namespace

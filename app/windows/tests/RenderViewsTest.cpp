@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -101,6 +102,52 @@ TEST(RenderViews, SaveProblemNotice)
     setTextLocale(TextLocale{});
     windows.closeAll();
     testing::flushDeletes();
+}
+
+// The panels and break windows once the user has moved to them: a ring marks the button with the
+// keyboard focus. Both themes and both languages.
+TEST(RenderViews, FocusRings)
+{
+    auto activate = [](QWidget *window) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    };
+    for (const char *language : {"en", "es"}) {
+        setTextLocale(TextLocale{language, {}});
+        for (const bool dark : {false, true}) {
+            testing::ScopedPalette palette(dark ? testing::darkPalette() : testing::lightPalette());
+            const QString suffix = QStringLiteral("-%1-%2").arg(QLatin1String(language), dark ? "dark" : "light");
+            testing::ManualTimerSource timers;
+            DesktopBreakWindows windows(&timers);
+            windows.showPrompt(text("Time to stand up"),
+                               pluralText("You've been sitting for %lld minutes. Stand, stretch, walk for a minute.",
+                                          45, {qint64(45)}),
+                               {{text("1-min break"), [] {}}, {text("I stood up"), [] {}}, {text("Snooze"), [] {}}});
+            windows.showEyeBreak(20, [](bool) {});
+            for (auto *view : windows.eyePanel()->findChildren<EyeBreakView *>())
+                view->setReduceMotion(true);
+            timers.advanceSeconds(2);
+            activate(windows.prompt());
+            save(windows.prompt(), "focus-prompt" + suffix);
+            activate(windows.eyePanel());
+            save(windows.eyePanel(), "focus-eye-break" + suffix);
+
+            windows.showBreak(tamble::BreakRoutines::all().front(), [](bool, qint64) {});
+            for (auto *view : windows.breakPanel()->findChildren<BreakView *>())
+                view->setReduceMotion(true);
+            activate(windows.breakPanel());
+            save(windows.breakPanel(), "focus-break-panel" + suffix);
+
+            windows.showOverlays(text("Time to stand up"), [] {}, [] {}, [] {});
+            for (KeyableWindow *overlay : windows.overlays())
+                overlay->setWindowOpacity(1);
+            activate(windows.overlays().front());
+            save(windows.overlays().front(), "focus-overlay" + suffix);
+            windows.closeAll();
+            testing::flushDeletes();
+        }
+    }
+    setTextLocale(TextLocale{});
 }
 
 class RenderOnboarding : public testing::ModelFixture {};
