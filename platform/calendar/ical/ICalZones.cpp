@@ -17,17 +17,25 @@ namespace {
 // Longer than any IANA id or Windows zone name.
 constexpr size_t kLongestName = 64;
 
+// At most one time of day: writers such as Lotus Notes repeat the change's hour and minute as BY
+// parts.
+template <size_t N> bool oneTimePart(const short (&values)[N], int highest)
+{
+    const size_t n = byCount(values);
+    return n == 0 || (n == 1 && values[0] >= 0 && values[0] <= highest);
+}
+
 // The rules real zones change by: one change a year, on a day of one month (a weekday counted in
-// it, a fixed day, or the first given weekday in a run of seven days) that some year has. libical
-// expands a zone's rules from their start to the year asked for, keeping every change while the
-// file is read, and looks for the first change of a rule until the year 20000: a rule that changes
-// every week, starts in the year 1 or names the 30th of February would cost it seconds and hundreds
-// of megabytes.
+// it, a fixed day, or the first given weekday in a run of seven days) that some year has, at one
+// time of day. libical expands a zone's rules from their start to the year asked for, keeping every
+// change while the file is read, and looks for the first change of a rule until the year 20000: a
+// rule that changes every week, starts in the year 1 or names the 30th of February would cost it
+// seconds and hundreds of megabytes.
 bool isZoneRule(const icalrecurrencetype &r, const icaltimetype &start)
 {
-    if (r.freq != ICAL_YEARLY_RECURRENCE || r.rscale || r.skip != ICAL_SKIP_OMIT || byCount(r.by_second) ||
-        byCount(r.by_minute) || byCount(r.by_hour) || byCount(r.by_year_day) || byCount(r.by_week_no) ||
-        byCount(r.by_month) > 1 || icaltime_is_null_time(start))
+    if (r.freq != ICAL_YEARLY_RECURRENCE || r.rscale || r.skip != ICAL_SKIP_OMIT || !oneTimePart(r.by_second, 59) ||
+        !oneTimePart(r.by_minute, 59) || !oneTimePart(r.by_hour, 23) || byCount(r.by_year_day) ||
+        byCount(r.by_week_no) || byCount(r.by_month) > 1 || icaltime_is_null_time(start))
         return false;
     const int month = byCount(r.by_month) ? r.by_month[0] : start.month;
     if (month < 1 || month > 12)
