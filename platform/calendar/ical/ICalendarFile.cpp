@@ -28,23 +28,6 @@ constexpr std::time_t kJumpMargin = 2 * 3600;
 // moved series must be stepped.
 constexpr std::time_t kLongestMove = 366 * kDay;
 
-std::time_t toUnix(icaltimetype t, const icaltimezone *fallback)
-{
-    return icaltime_as_timet_with_zone(t, t.zone ? t.zone : fallback);
-}
-
-// Wall-clock seconds in a zone, counted as if they were UTC: on this scale a move of "an hour
-// later" or "a week later" keeps its local time across a change of offset.
-std::time_t wallOf(std::time_t t, const icaltimezone *zone)
-{
-    return icaltime_as_timet(icaltime_from_timet_with_zone(t, 0, const_cast<icaltimezone *>(zone)));
-}
-
-std::time_t fromWall(std::time_t wall, const icaltimezone *zone)
-{
-    return icaltime_as_timet_with_zone(icaltime_from_timet_with_zone(wall, 0, nullptr), zone);
-}
-
 // None for a negative or absurd length. Each part is an unsigned int, so in 64 bits their sum
 // cannot overflow.
 std::optional<std::time_t> lengthOf(const icaldurationtype &d)
@@ -305,7 +288,7 @@ std::vector<Component> latestRevisions(const std::vector<Component> &all)
 struct ICalendarFile::Impl {
     icalcomponent *root = nullptr;
     const icaltimezone *floating = nullptr;
-    ICalZones zones;
+    mutable ICalZones zones; // converting keeps copies of zones for the years asked about
     std::vector<Event> events;
     std::vector<Unread> unread;
     // Where the next pass over the events starts: after the rule that ran out of budget last.
@@ -316,6 +299,23 @@ struct ICalendarFile::Impl {
         events.clear(); // the iterators before the tree their zones live in
         if (root)
             icalcomponent_free(root);
+    }
+
+    std::time_t toUnix(icaltimetype t, const icaltimezone *fallback) const
+    {
+        return zones.instant(t, t.zone ? t.zone : fallback);
+    }
+
+    // Wall-clock seconds in a zone, counted as if they were UTC: on this scale a move of "an hour
+    // later" or "a week later" keeps its local time across a change of offset.
+    std::time_t wallOf(std::time_t t, const icaltimezone *zone) const
+    {
+        return icaltime_as_timet(zones.wallClock(t, zone));
+    }
+
+    std::time_t fromWall(std::time_t wall, const icaltimezone *zone) const
+    {
+        return zones.instant(icaltime_from_timet_with_zone(wall, 0, nullptr), zone);
     }
 
     // A date-time value with its zone: UTC as written, its TZID's zone, or none (floating, or a
@@ -511,7 +511,7 @@ struct ICalendarFile::Impl {
 
     // A rule far behind the query starts again just before it, as on the first query. False when
     // the budget cannot pay for it yet.
-    static bool jump(const Event &e, RuleCursor &c, std::time_t lower, long &spent, long allowed)
+    bool jump(const Event &e, RuleCursor &c, std::time_t lower, long &spent, long allowed)
     {
         if (c.done || c.rule.count != 0)
             return true; // a counted rule counts from its start
@@ -527,7 +527,7 @@ struct ICalendarFile::Impl {
             anchor.zone = e.dtstart.zone;
             c.startAt(anchor);
         } else {
-            const icaltimetype start = icaltime_from_timet_with_zone(from, 0, const_cast<icaltimezone *>(e.zone));
+            const icaltimetype start = zones.wallClock(from, e.zone);
             c.searchFrom(start, 0);
             if (!pay(c, spent, allowed))
                 return c.done;
@@ -604,7 +604,7 @@ struct ICalendarFile::Impl {
         }
     }
 
-    static void collect(const Event &e, std::time_t from, std::time_t to, std::vector<CalendarEvent> &out)
+    void collect(const Event &e, std::time_t from, std::time_t to, std::vector<CalendarEvent> &out) const
     {
         // Original starts near the query, each once, with the length a period gave; a date before
         // a rule's occurrence at the same start.
@@ -713,7 +713,7 @@ void ICalendarFile::advance(std::time_t from, std::time_t to, StepBudget &budget
 void ICalendarFile::collect(std::time_t from, std::time_t to, std::vector<CalendarEvent> &out) const
 {
     for (const auto &e : impl_->events)
-        Impl::collect(e, from, to, out);
+        impl_->collect(e, from, to, out);
 }
 
 long ICalendarFile::appendEvents(std::time_t from, std::time_t to, std::vector<CalendarEvent> &out)
