@@ -1,12 +1,13 @@
 #pragma once
 // A valid invitation of about 1 MB: 2,000 zones as Outlook writes them (standard and daylight time,
-// one change a year each, from 1601), an event in each in the year 2500, and a meeting at `meeting`.
+// one change a year each, from 1601), an event in each at 12:00 on `day` (in the year 2500 unless
+// told), and a meeting at `meeting`.
 #include <ctime>
 #include <string>
 
 namespace vorelo::bench {
 
-inline std::string farFutureCalendar(std::time_t meeting, int zones = 2000)
+inline std::string farFutureCalendar(std::time_t meeting, const std::string &day = "25000612", int zones = 2000)
 {
     char start[17], end[17];
     std::tm t{};
@@ -29,8 +30,8 @@ inline std::string farFutureCalendar(std::time_t meeting, int zones = 2000)
                 "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\n"
                 "END:VTIMEZONE\r\n";
         text += "BEGIN:VEVENT\r\nCLASS:PUBLIC\r\nCREATED:20240101T090000Z\r\n" + description +
-                "DTEND;TZID=\"" + id + "\":25000612T130000\r\nDTSTAMP:20240101T090000Z\r\nDTSTART;TZID=\"" + id +
-                "\":25000612T120000\r\nLAST-MODIFIED:20240101T090000Z\r\nPRIORITY:5\r\nSEQUENCE:0\r\n"
+                "DTEND;TZID=\"" + id + "\":" + day + "T130000\r\nDTSTAMP:20240101T090000Z\r\nDTSTART;TZID=\"" + id +
+                "\":" + day + "T120000\r\nLAST-MODIFIED:20240101T090000Z\r\nPRIORITY:5\r\nSEQUENCE:0\r\n"
                 "SUMMARY;LANGUAGE=en-us:Review " + std::to_string(i) + "\r\nTRANSP:OPAQUE\r\nUID:040000008200E00074C5B7101A82E008" +
                 std::to_string(100000 + i) + "\r\nEND:VEVENT\r\n";
     }

@@ -240,6 +240,13 @@ void BM_FarFutureMegabyte_LaterQuery(benchmark::State &state)
 }
 BENCHMARK(BM_FarFutureMegabyte_LaterQuery)->Unit(benchmark::kMicrosecond);
 
+// The same zones with their events on the day of the meeting: each zone is worked out around now.
+void BM_OutlookZonesMegabyteToday_FirstQuery(benchmark::State &state)
+{
+    hostileFirstQuery(state, bench::farFutureCalendar(meetingTime, "20240404"));
+}
+BENCHMARK(BM_OutlookZonesMegabyteToday_FirstQuery)->Unit(benchmark::kMillisecond);
+
 // A valid suite of 100 MB where defaults.json should be; removed when the program ends.
 struct HugeSuite {
     HugeSuite() : folder(fs::temp_directory_path() / ("vorelo-bench-huge-" + std::to_string(::getpid())))

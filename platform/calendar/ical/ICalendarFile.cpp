@@ -697,8 +697,9 @@ ICalendarFile::~ICalendarFile() = default;
 
 size_t ICalendarFile::eventCount() const { return impl_->events.size(); }
 
-size_t ICalendarFile::ruleCount() const
+size_t ICalendarFile::ruleCount(std::time_t from, std::time_t to)
 {
+    impl_->readNear(from, to);
     size_t n = 0;
     for (const auto &e : impl_->events)
         n += e.rules.size();

@@ -47,8 +47,9 @@ public:
     // Number of events (masters and their changed occurrences) read so far: an event is read when
     // a query first comes near it.
     size_t eventCount() const;
-    // Recurrence rules over all events.
-    size_t ruleCount() const;
+    // Recurrence rules a query from `from` to `to` steps: those of the events read so far, with
+    // the events it comes near read first.
+    size_t ruleCount(std::time_t from, std::time_t to);
     // Steps the rules on towards `to` within the budget; the next pass starts where the budget ran out.
     void advance(std::time_t from, std::time_t to, StepBudget &budget);
     // Appends the occurrences overlapping the interval [from, to] (Unix seconds) found so far.
