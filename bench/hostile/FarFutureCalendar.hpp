@@ -18,10 +18,6 @@ inline std::string farFutureCalendar(std::time_t meeting, const std::string &day
     std::strftime(end, sizeof end, "%Y%m%dT%H%M%SZ", &t);
     std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Microsoft Corporation//Outlook 16.0 MIMEDIR//EN\r\n"
                        "METHOD:REQUEST\r\n";
-    // Outlook's text of an invitation, so that 2,000 events and zones make a megabyte.
-    const std::string description =
-        "DESCRIPTION:Please find the agenda attached. Dial-in details follow below; join a few minutes early so "
-        "that we\r\n  can start on time.\\n\\nMicrosoft Teams meeting\\nJoin on your computer or mobile app\\n\r\n";
     for (int i = 0; i < zones; ++i) {
         const std::string id = "W. Europe Standard Time " + std::to_string(i);
         text += "BEGIN:VTIMEZONE\r\nTZID:" + id +
@@ -29,11 +25,10 @@ inline std::string farFutureCalendar(std::time_t meeting, const std::string &day
                 "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:16010325T020000\r\n"
                 "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\n"
                 "END:VTIMEZONE\r\n";
-        text += "BEGIN:VEVENT\r\nCLASS:PUBLIC\r\nCREATED:20240101T090000Z\r\n" + description +
-                "DTEND;TZID=\"" + id + "\":" + day + "T130000\r\nDTSTAMP:20240101T090000Z\r\nDTSTART;TZID=\"" + id +
-                "\":" + day + "T120000\r\nLAST-MODIFIED:20240101T090000Z\r\nPRIORITY:5\r\nSEQUENCE:0\r\n"
-                "SUMMARY;LANGUAGE=en-us:Review " + std::to_string(i) + "\r\nTRANSP:OPAQUE\r\nUID:040000008200E00074C5B7101A82E008" +
-                std::to_string(100000 + i) + "\r\nEND:VEVENT\r\n";
+        text += "BEGIN:VEVENT\r\nDTEND;TZID=\"" + id + "\":" + day + "T130000\r\nDTSTAMP:20240101T090000Z\r\nDTSTART;TZID=\"" +
+                id + "\":" + day + "T120000\r\nSEQUENCE:0\r\nSUMMARY;LANGUAGE=en-us:Review " + std::to_string(i) +
+                "\r\nTRANSP:OPAQUE\r\nUID:040000008200E00074C5B7101A82E00800000000" + std::to_string(100000 + i) +
+                "\r\nEND:VEVENT\r\n";
     }
     text += std::string("BEGIN:VEVENT\r\nDTSTART:") + start + "\r\nDTEND:" + end +
             "\r\nDTSTAMP:20240101T090000Z\r\nSUMMARY:Meeting now\r\nUID:meeting-now@bench\r\nEND:VEVENT\r\n";
