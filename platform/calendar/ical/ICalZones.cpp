@@ -85,6 +85,9 @@ constexpr int kSpanYears = 4;
 constexpr int kSpanLead = 3;
 // Copies kept per zone: the present, the hours prepared ahead across a new year, one more.
 constexpr size_t kSpansKept = 3;
+// Copies made per zone at most: dates scattered over the centuries (a long list of left-out dates)
+// are then converted with the whole zone, whose changes libical works out once.
+constexpr int kMostSpans = 16;
 
 // Whether moving the starts of a zone's rules to a later year leaves their later changes as they
 // were: one rule per observance, every year, not counted, not on a leap day.
@@ -305,9 +308,12 @@ const icaltimezone *ICalZones::around(const icaltimezone *zone, int year)
     for (const auto &[from, copy] : own.spans)
         if (from == first)
             return copy;
+    if (own.made == kMostSpans)
+        return zone;
     icaltimezone *copy = spanOf(own.definition, first);
     if (!copy)
         return zone;
+    ++own.made;
     if (own.spans.size() == kSpansKept) {
         icaltimezone_free(own.spans.front().second, 1);
         own.spans.erase(own.spans.begin());

@@ -40,6 +40,7 @@ private:
         icalcomponent *definition = nullptr;
         bool copied = false; // whether its rules allow copies that start later
         std::vector<std::pair<int, icaltimezone *>> spans; // by the first year each is for
+        int made = 0;
     };
 
     // The TZIDs of a calendar's VTIMEZONEs by what they have in common with decorated names.
