@@ -1,9 +1,11 @@
 // What damaged and hostile input costs: a pathological calendar (500 rules stepping every second
 // since 1970), absurd event lengths, the first query after a long suspend, zones changing every week
-// since the year 1, rules for the 30th of February, rules only libical follows, and a 100 MB suite
-// file that is refused. Each must stay within a few milliseconds (a megabyte of hostile calendar
-// within a second and 64 MB); a rule only libical follows that never occurs costs one search up to
-// libical's own limit, and a query starts only a few of those.
+// since the year 1, rules for the 30th of February, rules only libical follows, a valid megabyte of
+// zones from 1601 used in the year 2500, and a 100 MB suite file that is refused. Each must stay
+// within a few milliseconds (a megabyte of calendar within a second and 64 MB); a rule only libical
+// follows that never occurs costs one search up to libical's own limit, and a query starts only a
+// few of those.
+#include "FarFutureCalendar.hpp"
 #include "app/controller/BusyDetector.hpp"
 #include "platform/calendar/ical/ICalEventStore.hpp"
 #include "platform/calendar/ical/ICalSources.hpp"
@@ -247,6 +249,25 @@ void BM_MegabyteOfBoth_FirstQuery(benchmark::State &state) { hostileFirstQuery(s
 BENCHMARK(BM_MegabyteOfBoth_FirstQuery)->Unit(benchmark::kMillisecond);
 void BM_MegabyteOfBoth_LaterQuery(benchmark::State &state) { hostileLaterQuery(state, megabyteOfBoth()); }
 BENCHMARK(BM_MegabyteOfBoth_LaterQuery)->Unit(benchmark::kMicrosecond);
+
+// 2,000 zones from 1601 and an event in each in the year 2500, beside a meeting now (1 MB).
+void BM_FarFutureMegabyte_FirstQuery(benchmark::State &state)
+{
+    hostileFirstQuery(state, bench::farFutureCalendar(meetingTime));
+}
+BENCHMARK(BM_FarFutureMegabyte_FirstQuery)->Unit(benchmark::kMillisecond);
+void BM_FarFutureMegabyte_LaterQuery(benchmark::State &state)
+{
+    hostileLaterQuery(state, bench::farFutureCalendar(meetingTime));
+}
+BENCHMARK(BM_FarFutureMegabyte_LaterQuery)->Unit(benchmark::kMicrosecond);
+
+// The same zones with their events on the day of the meeting: each zone is worked out around now.
+void BM_OutlookZonesMegabyteToday_FirstQuery(benchmark::State &state)
+{
+    hostileFirstQuery(state, bench::farFutureCalendar(meetingTime, "20240404"));
+}
+BENCHMARK(BM_OutlookZonesMegabyteToday_FirstQuery)->Unit(benchmark::kMillisecond);
 
 // A valid suite of 100 MB where defaults.json should be; removed when the program ends.
 struct HugeSuite {

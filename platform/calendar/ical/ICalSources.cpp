@@ -47,8 +47,8 @@ std::vector<CalendarEvent> ICalSources::events(const QStringList &sources, std::
     // Every rule gets its share first, so no rule starves the others; what is left goes to the
     // rules that still need steps, from where the last query ran out.
     size_t rules = 0;
-    for (const ICalendarFile *file : current_)
-        rules += file->ruleCount();
+    for (ICalendarFile *file : current_)
+        rules += file->ruleCount(from, to);
     StepBudget budget{ICalendarFile::stepsPerQuery,
                       std::max<long>(1, ICalendarFile::stepsPerQuery / long(std::max<size_t>(rules, 1))), 0};
     for (ICalendarFile *file : current_)

@@ -17,17 +17,25 @@ namespace {
 // Longer than any IANA id or Windows zone name.
 constexpr size_t kLongestName = 64;
 
+// At most one time of day: writers such as Lotus Notes repeat the change's hour and minute as BY
+// parts.
+template <size_t N> bool oneTimePart(const short (&values)[N], int highest)
+{
+    const size_t n = byCount(values);
+    return n == 0 || (n == 1 && values[0] >= 0 && values[0] <= highest);
+}
+
 // The rules real zones change by: one change a year, on a day of one month (a weekday counted in
-// it, a fixed day, or the first given weekday in a run of seven days) that some year has. libical
-// expands a zone's rules from their start to the year asked for, keeping every change while the
-// file is read, and looks for the first change of a rule until the year 20000: a rule that changes
-// every week, starts in the year 1 or names the 30th of February would cost it seconds and hundreds
-// of megabytes.
+// it, a fixed day, or the first given weekday in a run of seven days) that some year has, at one
+// time of day. libical expands a zone's rules from their start to the year asked for, keeping every
+// change while the file is read, and looks for the first change of a rule until the year 20000: a
+// rule that changes every week, starts in the year 1 or names the 30th of February would cost it
+// seconds and hundreds of megabytes.
 bool isZoneRule(const icalrecurrencetype &r, const icaltimetype &start)
 {
-    if (r.freq != ICAL_YEARLY_RECURRENCE || r.rscale || r.skip != ICAL_SKIP_OMIT || byCount(r.by_second) ||
-        byCount(r.by_minute) || byCount(r.by_hour) || byCount(r.by_year_day) || byCount(r.by_week_no) ||
-        byCount(r.by_month) > 1 || icaltime_is_null_time(start))
+    if (r.freq != ICAL_YEARLY_RECURRENCE || r.rscale || r.skip != ICAL_SKIP_OMIT || !oneTimePart(r.by_second, 59) ||
+        !oneTimePart(r.by_minute, 59) || !oneTimePart(r.by_hour, 23) || byCount(r.by_year_day) ||
+        byCount(r.by_week_no) || byCount(r.by_month) > 1 || icaltime_is_null_time(start))
         return false;
     const int month = byCount(r.by_month) ? r.by_month[0] : start.month;
     if (month < 1 || month > 12)
@@ -68,6 +76,80 @@ void clampStart(icalcomponent *observance)
     t.year = kEarliestZoneYear;
     t.day = std::min(t.day, icaltime_days_in_month(t.month, t.year));
     icalproperty_set_dtstart(start, t);
+}
+
+// A copy of a zone serves the years from its first on for this many years.
+constexpr int kSpanYears = 4;
+// It starts this many years before its first, so that the changes of those years are real (a start
+// moved later is a change of its own, on the start's day rather than the rule's).
+constexpr int kSpanLead = 3;
+// Copies kept per zone: the present, the hours prepared ahead across a new year, one more.
+constexpr size_t kSpansKept = 3;
+// Copies made per zone at most: dates scattered over the centuries (a long list of left-out dates)
+// are then converted with the whole zone, whose changes libical works out once.
+constexpr int kMostSpans = 16;
+
+// Whether moving the starts of a zone's rules to a later year leaves their later changes as they
+// were: one rule per observance, every year, not counted, not on a leap day.
+bool isMovable(icalcomponent *definition)
+{
+    for (icalcomponent *part = icalcomponent_get_first_component(definition, ICAL_ANY_COMPONENT); part;
+         part = icalcomponent_get_next_component(definition, ICAL_ANY_COMPONENT)) {
+        icalproperty *start = icalcomponent_get_first_property(part, ICAL_DTSTART_PROPERTY);
+        const int rules = icalcomponent_count_properties(part, ICAL_RRULE_PROPERTY);
+        if (rules == 0)
+            continue;
+        if (rules > 1 || !start)
+            return false;
+        const icaltimetype t = icalproperty_get_dtstart(start);
+        const icalrecurrencetype r = icalproperty_get_rrule(icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY));
+        if (r.count != 0 || r.interval > 1 || (t.month == 2 && t.day == 29))
+            return false;
+    }
+    return true;
+}
+
+// A copy of a zone whose rules start kSpanLead years before `first` and end kSpanYears after it:
+// the same changes over those years, found without stepping through the years before.
+icaltimezone *spanOf(icalcomponent *definition, int first)
+{
+    icalcomponent *copy = icalcomponent_new_clone(definition);
+    const int from = first - kSpanLead;
+    const int last = first + kSpanYears;
+    for (icalcomponent *part = icalcomponent_get_first_component(copy, ICAL_ANY_COMPONENT); part;
+         part = icalcomponent_get_next_component(copy, ICAL_ANY_COMPONENT)) {
+        icalproperty *rule = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY);
+        icalproperty *start = icalcomponent_get_first_property(part, ICAL_DTSTART_PROPERTY);
+        if (!rule || !start)
+            continue;
+        icalrecurrencetype r = icalproperty_get_rrule(rule);
+        icaltimetype t = icalproperty_get_dtstart(start);
+        if ((!icaltime_is_null_time(r.until) && r.until.year < from) || t.year > last)
+            continue; // over before, or not begun: as it is
+        if (t.year < from) {
+            t.year = from;
+            icalproperty_set_dtstart(start, t);
+        }
+        if (icaltime_is_null_time(r.until) || r.until.year > last) {
+            r.until = icaltime_null_time();
+            r.until.year = last;
+            r.until.month = 12;
+            r.until.day = 31;
+            r.until.hour = 23;
+            r.until.minute = 59;
+            r.until.second = 59;
+            icalproperty_set_rrule(rule, r);
+        }
+    }
+    icaltimezone *zone = icaltimezone_new();
+    if (!zone)
+        return nullptr;
+    if (!icaltimezone_set_component(zone, copy)) {
+        icalcomponent_free(copy);
+        icaltimezone_free(zone, 1);
+        return nullptr;
+    }
+    return zone;
 }
 
 // An IANA id as the system's zone files name it. libical opens the file a name gives, so anything
@@ -173,14 +255,14 @@ const icaltimezone *ICalZones::find(icalcomponent *calendar, const char *tzid)
     if (!added)
         return it->second;
     const std::string name = tzid;
-    const icaltimezone *zone = calendar ? icalcomponent_get_timezone(calendar, tzid) : nullptr;
+    const icaltimezone *zone = calendar ? own(icalcomponent_get_timezone(calendar, tzid)) : nullptr;
     if (!zone)
         zone = namedZone(name);
     const std::string bare = undecorated(name);
     if (!zone && calendar && !bare.empty()) {
         const auto &ids = undecoratedIds(calendar);
-        if (const auto own = ids.find(matchKey(name)); own != ids.end())
-            zone = icalcomponent_get_timezone(calendar, own->second.c_str());
+        if (const auto match = ids.find(matchKey(name)); match != ids.end())
+            zone = own(icalcomponent_get_timezone(calendar, match->second.c_str()));
     }
     // A vendor's path before the id ("/mozilla.org/20050126_1/Europe/Berlin"): its longest tail
     // that names a zone.
@@ -193,6 +275,64 @@ const icaltimezone *ICalZones::find(icalcomponent *calendar, const char *tzid)
     }
     it->second = zone;
     return zone;
+}
+
+ICalZones::~ICalZones()
+{
+    for (auto &[zone, own] : own_)
+        for (auto &[first, copy] : own.spans)
+            icaltimezone_free(copy, 1);
+}
+
+const icaltimezone *ICalZones::own(const icaltimezone *zone)
+{
+    if (zone) {
+        auto [it, added] = own_.try_emplace(zone);
+        if (added) {
+            it->second.definition = icaltimezone_get_component(const_cast<icaltimezone *>(zone));
+            it->second.copied = it->second.definition && isMovable(it->second.definition);
+        }
+    }
+    return zone;
+}
+
+const icaltimezone *ICalZones::around(const icaltimezone *zone, int year)
+{
+    const auto it = own_.find(zone);
+    if (it == own_.end() || !it->second.copied || year < 0)
+        return zone;
+    Own &own = it->second;
+    const int first = year - year % kSpanYears;
+    if (first - kSpanLead <= kEarliestZoneYear)
+        return zone; // its rules start no earlier anyway
+    for (const auto &[from, copy] : own.spans)
+        if (from == first)
+            return copy;
+    if (own.made == kMostSpans)
+        return zone;
+    icaltimezone *copy = spanOf(own.definition, first);
+    if (!copy)
+        return zone;
+    ++own.made;
+    if (own.spans.size() == kSpansKept) {
+        icaltimezone_free(own.spans.front().second, 1);
+        own.spans.erase(own.spans.begin());
+    }
+    own.spans.emplace_back(first, copy);
+    return copy;
+}
+
+std::time_t ICalZones::instant(const icaltimetype &wall, const icaltimezone *zone)
+{
+    return icaltime_as_timet_with_zone(wall, around(zone, wall.year));
+}
+
+icaltimetype ICalZones::wallClock(std::time_t instant, const icaltimezone *zone)
+{
+    const int year = icaltime_from_timet_with_zone(instant, 0, nullptr).year;
+    icaltimetype wall = icaltime_from_timet_with_zone(instant, 0, const_cast<icaltimezone *>(around(zone, year)));
+    wall.zone = zone; // a time of the zone itself, not of its copy
+    return wall;
 }
 
 const std::map<std::string, std::string> &ICalZones::undecoratedIds(icalcomponent *calendar)

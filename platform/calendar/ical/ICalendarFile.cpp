@@ -31,23 +31,6 @@ constexpr std::time_t kJumpMargin = 2 * 3600;
 // moved series must be stepped.
 constexpr std::time_t kLongestMove = 366 * kDay;
 
-std::time_t toUnix(icaltimetype t, const icaltimezone *fallback)
-{
-    return icaltime_as_timet_with_zone(t, t.zone ? t.zone : fallback);
-}
-
-// Wall-clock seconds in a zone, counted as if they were UTC: on this scale a move of "an hour
-// later" or "a week later" keeps its local time across a change of offset.
-std::time_t wallOf(std::time_t t, const icaltimezone *zone)
-{
-    return icaltime_as_timet(icaltime_from_timet_with_zone(t, 0, const_cast<icaltimezone *>(zone)));
-}
-
-std::time_t fromWall(std::time_t wall, const icaltimezone *zone)
-{
-    return icaltime_as_timet_with_zone(icaltime_from_timet_with_zone(wall, 0, nullptr), zone);
-}
-
 // None for a negative or absurd length. Each part is an unsigned int, so in 64 bits their sum
 // cannot overflow.
 std::optional<std::time_t> lengthOf(const icaldurationtype &d)
@@ -235,6 +218,52 @@ struct Component {
     icalproperty *recurrenceId = nullptr; // a changed occurrence's
 };
 
+// Turning a date of a zone into an instant makes libical expand the zone's changes up to that
+// date, so an event is read only once a query comes near it: a file naming dates centuries away
+// costs nothing until then. Where it may have occurrences is known roughly beforehand, from its
+// dates read as if they were UTC; this margin covers any zone's offset, the longest event and the
+// longest move of a changed series.
+constexpr std::time_t kReadMargin = kLongest + kLongestMove + 2 * kDay;
+
+// An event not read yet: its master (if any) and the changes to its occurrences, and the span in
+// which they may have occurrences.
+struct Unread {
+    std::optional<Component> master;
+    std::vector<Component> changes;
+    std::time_t from = std::numeric_limits<std::time_t>::max();
+    std::time_t to = std::numeric_limits<std::time_t>::min();
+
+    void widen(std::time_t t)
+    {
+        from = std::min(from, t - kReadMargin);
+        to = std::max(to, t + kReadMargin);
+    }
+    // A date read as UTC; one that cannot be read so leaves the event's span open (reading the
+    // event refuses it or finds its place).
+    void widen(const icaltimetype &t)
+    {
+        if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t)) {
+            from = std::numeric_limits<std::time_t>::min();
+            to = std::numeric_limits<std::time_t>::max();
+            return;
+        }
+        widen(std::time_t(icaltime_as_timet(t)));
+    }
+    void widen(icalcomponent *vevent)
+    {
+        icalproperty *start = icalcomponent_get_first_property(vevent, ICAL_DTSTART_PROPERTY);
+        widen(start ? icalproperty_get_dtstart(start) : icaltime_null_time());
+        if (icalcomponent_get_first_property(vevent, ICAL_RRULE_PROPERTY))
+            to = std::numeric_limits<std::time_t>::max();
+        for (icalproperty *p = icalcomponent_get_first_property(vevent, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(vevent, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
+            widen(icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time);
+        }
+    }
+    bool near(std::time_t queryFrom, std::time_t queryTo) const { return from <= queryTo && to >= queryFrom; }
+};
+
 std::time_t stampOf(icalcomponent *vevent)
 {
     std::time_t stamp = std::numeric_limits<std::time_t>::min();
@@ -291,18 +320,37 @@ std::vector<Component> latestRevisions(const std::vector<Component> &all)
 struct ICalendarFile::Impl {
     icalcomponent *root = nullptr;
     const icaltimezone *floating = nullptr;
-    ICalZones zones;
+    mutable ICalZones zones; // converting keeps copies of zones for the years asked about
     std::vector<Event> events;
+    std::vector<Unread> unread;
     // Where the next pass over the events starts: after the rule that ran out of budget last.
     size_t resume = 0;
     // Rules left out because they cannot be read or followed; said once in the log.
     size_t unfollowed = 0;
+    bool toldUnfollowed = false;
 
     ~Impl()
     {
         events.clear(); // the iterators before the tree their zones live in
         if (root)
             icalcomponent_free(root);
+    }
+
+    std::time_t toUnix(icaltimetype t, const icaltimezone *fallback) const
+    {
+        return zones.instant(t, t.zone ? t.zone : fallback);
+    }
+
+    // Wall-clock seconds in a zone, counted as if they were UTC: on this scale a move of "an hour
+    // later" or "a week later" keeps its local time across a change of offset.
+    std::time_t wallOf(std::time_t t, const icaltimezone *zone) const
+    {
+        return icaltime_as_timet(zones.wallClock(t, zone));
+    }
+
+    std::time_t fromWall(std::time_t wall, const icaltimezone *zone) const
+    {
+        return zones.instant(icaltime_from_timet_with_zone(wall, 0, nullptr), zone);
     }
 
     // A date-time value with its zone: UTC as written, its TZID's zone, or none (floating, or a
@@ -401,72 +449,114 @@ struct ICalendarFile::Impl {
             e.skipped.insert(toUnix(zoned(calendar, p, icalproperty_get_exdate(p)), e.zone));
     }
 
+    // Groups each master with the changes to its occurrences; nothing is read yet.
     void build(const std::vector<Component> &components)
     {
-        std::map<std::string, size_t> masters; // UID -> its master event
+        std::map<std::string, size_t> masters; // UID -> its group
         for (const Component &c : components) {
             if (c.recurrenceId)
                 continue;
-            auto e = read(c.calendar, c.vevent);
-            if (!e || e->look.cancelled)
-                continue;
-            readRecurrence(*e, c.calendar, c.vevent);
             if (const char *uid = icalcomponent_get_uid(c.vevent); uid && *uid)
-                masters.emplace(uid, events.size());
-            events.push_back(std::move(*e));
+                masters.emplace(uid, unread.size());
+            unread.push_back({c, {}});
+            unread.back().widen(c.vevent);
         }
-        // A changed occurrence is an event of its own; its master skips the occurrence it replaces
-        // and, for a change to every later one too, moves and reshapes those.
         for (const Component &c : components) {
             if (!c.recurrenceId)
                 continue;
-            auto e = read(c.calendar, c.vevent);
             const char *uid = icalcomponent_get_uid(c.vevent);
-            const icaltimetype id = icalproperty_get_recurrenceid(c.recurrenceId);
             const auto m = masters.find(uid ? uid : "");
-            if (m != masters.end() && !icaltime_is_null_time(id) && icaltime_is_valid_time(id)) {
-                Event &master = events[m->second];
-                const std::time_t replaced = toUnix(zoned(c.calendar, c.recurrenceId, id), master.zone);
+            Unread *group = m != masters.end() ? &unread[m->second] : &unread.emplace_back();
+            group->changes.push_back(c);
+            group->widen(c.vevent);
+            group->widen(icalproperty_get_recurrenceid(c.recurrenceId));
+        }
+    }
+
+    // Reads the events a query from `from` to `to` may meet.
+    void readNear(std::time_t from, std::time_t to)
+    {
+        std::erase_if(unread, [&](const Unread &u) {
+            if (!u.near(from, to))
+                return false;
+            readEvent(u);
+            return true;
+        });
+        // Events are read as queries come near them: what they leave out is said once per file.
+        if (unfollowed && !toldUnfollowed) {
+            toldUnfollowed = true;
+            qCWarning(lcCalendarFile) << unfollowed << "repeat rules of a calendar file cannot be read or followed;"
+                                      << "their events keep their own dates";
+        }
+    }
+
+    // A master, then each changed occurrence: an event of its own; its master skips the
+    // occurrence it replaces and, for a change to every later one too, moves and reshapes those.
+    void readEvent(const Unread &u)
+    {
+        const size_t first = events.size();
+        Event *master = nullptr;
+        std::vector<Event> changed; // apart, so that `master` stays where it is
+        if (u.master) {
+            const Component &c = *u.master;
+            auto e = read(c.calendar, c.vevent);
+            if (e && !e->look.cancelled) {
+                readRecurrence(*e, c.calendar, c.vevent);
+                events.push_back(std::move(*e));
+                master = &events.back();
+            }
+        }
+        for (const Component &c : u.changes) {
+            auto e = read(c.calendar, c.vevent);
+            const icaltimetype id = icalproperty_get_recurrenceid(c.recurrenceId);
+            if (master && !icaltime_is_null_time(id) && icaltime_is_valid_time(id)) {
+                const std::time_t replaced = toUnix(zoned(c.calendar, c.recurrenceId, id), master->zone);
                 // The occurrence it names is gone even when the change cannot be read (a cancellation
                 // without a start, a move to an absurd length): it must not hold reminders.
-                master.skipped.insert(replaced);
+                master->skipped.insert(replaced);
                 const icalparameter *range = icalproperty_get_first_parameter(c.recurrenceId, ICAL_RANGE_PARAMETER);
-                const std::time_t shift = e ? wallOf(e->start, master.zone) - wallOf(replaced, master.zone) : 0;
+                const std::time_t shift = e ? wallOf(e->start, master->zone) - wallOf(replaced, master->zone) : 0;
                 if (e && range && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE && shift >= -kLongestMove &&
                     shift <= kLongestMove)
-                    master.changes.push_back({replaced, shift, e->look});
+                    master->changes.push_back({replaced, shift, e->look});
             }
             if (e && !e->look.cancelled) {
                 e->dates.push_back({e->start, std::nullopt, 0});
-                events.push_back(std::move(*e));
+                changed.push_back(std::move(*e));
             }
         }
-        for (Event &e : events) {
-            std::sort(e.changes.begin(), e.changes.end(), [](const Change &a, const Change &b) { return a.first < b.first; });
-            e.reachBefore = e.look.length;
-            e.reachAfter = e.look.lead;
-            // A day more for the difference between wall-clock and real seconds.
-            for (const Change &c : e.changes) {
-                e.reachBefore = std::max(e.reachBefore, c.shift + c.look.length + kDay);
-                e.reachAfter = std::max(e.reachAfter, kDay - c.shift + c.look.lead);
-            }
-            // A start given twice counts once, with the length it was first given.
-            const auto byStart = [](const Dated &a, const Dated &b) { return a.start < b.start; };
-            std::stable_sort(e.dates.begin(), e.dates.end(), byStart);
-            e.dates.erase(std::unique(e.dates.begin(), e.dates.end(),
-                                      [](const Dated &a, const Dated &b) { return a.start == b.start; }),
-                          e.dates.end());
-            e.datesReachBefore = e.reachBefore;
-            for (const Dated &d : e.dates) {
-                e.datesReachBefore = std::max(e.datesReachBefore, d.length.value_or(0));
-                e.reachAfter = std::max(e.reachAfter, d.lead);
-            }
+        for (Event &e : changed)
+            events.push_back(std::move(e));
+        for (size_t i = first; i < events.size(); ++i)
+            settle(events[i]);
+    }
+
+    static void settle(Event &e)
+    {
+        std::sort(e.changes.begin(), e.changes.end(), [](const Change &a, const Change &b) { return a.first < b.first; });
+        e.reachBefore = e.look.length;
+        e.reachAfter = e.look.lead;
+        // A day more for the difference between wall-clock and real seconds.
+        for (const Change &c : e.changes) {
+            e.reachBefore = std::max(e.reachBefore, c.shift + c.look.length + kDay);
+            e.reachAfter = std::max(e.reachAfter, kDay - c.shift + c.look.lead);
+        }
+        // A start given twice counts once, with the length it was first given.
+        const auto byStart = [](const Dated &a, const Dated &b) { return a.start < b.start; };
+        std::stable_sort(e.dates.begin(), e.dates.end(), byStart);
+        e.dates.erase(std::unique(e.dates.begin(), e.dates.end(),
+                                  [](const Dated &a, const Dated &b) { return a.start == b.start; }),
+                      e.dates.end());
+        e.datesReachBefore = e.reachBefore;
+        for (const Dated &d : e.dates) {
+            e.datesReachBefore = std::max(e.datesReachBefore, d.length.value_or(0));
+            e.reachAfter = std::max(e.reachAfter, d.lead);
         }
     }
 
     // A rule far behind the query starts again just before it, as on the first query. False when
     // the budget cannot pay for it yet.
-    static bool jump(const Event &e, RuleCursor &c, std::time_t lower, long &spent, long allowed)
+    bool jump(const Event &e, RuleCursor &c, std::time_t lower, long &spent, long allowed)
     {
         if (c.done || c.rule.count != 0)
             return true; // a counted rule counts from its start
@@ -482,7 +572,7 @@ struct ICalendarFile::Impl {
             anchor.zone = e.dtstart.zone;
             c.startAt(anchor);
         } else {
-            const icaltimetype start = icaltime_from_timet_with_zone(from, 0, const_cast<icaltimezone *>(e.zone));
+            const icaltimetype start = zones.wallClock(from, e.zone);
             c.searchFrom(start, 0);
             if (!pay(c, spent, allowed))
                 return c.done;
@@ -634,6 +724,7 @@ struct ICalendarFile::Impl {
 
     void advance(std::time_t from, std::time_t to, StepBudget &budget)
     {
+        readNear(from, to);
         const size_t n = events.size();
         for (size_t k = 0; k < n; ++k) {
             const size_t i = (resume + k) % n;
@@ -648,7 +739,7 @@ struct ICalendarFile::Impl {
         }
     }
 
-    static void collect(const Event &e, std::time_t from, std::time_t to, std::vector<CalendarEvent> &out)
+    void collect(const Event &e, std::time_t from, std::time_t to, std::vector<CalendarEvent> &out) const
     {
         // Original starts near the query, each once, with the length a period gave; a date before
         // a rule's occurrence at the same start.
@@ -735,17 +826,15 @@ ICalendarFile::ICalendarFile(std::string_view text, const std::string &floatingZ
         break;
     }
     impl_->build(latestRevisions(found));
-    if (impl_->unfollowed)
-        qCWarning(lcCalendarFile) << impl_->unfollowed << "repeat rules of a calendar file cannot be read or followed;"
-                                  << "their events keep their own dates";
 }
 
 ICalendarFile::~ICalendarFile() = default;
 
 size_t ICalendarFile::eventCount() const { return impl_->events.size(); }
 
-size_t ICalendarFile::ruleCount() const
+size_t ICalendarFile::ruleCount(std::time_t from, std::time_t to)
 {
+    impl_->readNear(from, to);
     size_t n = 0;
     for (const auto &e : impl_->events)
         n += e.rules.size();
@@ -760,7 +849,7 @@ void ICalendarFile::advance(std::time_t from, std::time_t to, StepBudget &budget
 void ICalendarFile::collect(std::time_t from, std::time_t to, std::vector<CalendarEvent> &out) const
 {
     for (const auto &e : impl_->events)
-        Impl::collect(e, from, to, out);
+        impl_->collect(e, from, to, out);
 }
 
 long ICalendarFile::appendEvents(std::time_t from, std::time_t to, std::vector<CalendarEvent> &out)

@@ -24,11 +24,13 @@ struct StepBudget {
 
 // The events of one iCalendar text (one calendar, or several one after another), parsed once with
 // libical. Cancelled events and occurrences are left out, and of several revisions of one event only
-// the latest counts. Recurrences are expanded on demand: each rule keeps its place between queries,
-// so a query that moves forward with the clock only steps over the occurrences passed since the last
-// one, and one that leaves a rule far behind (the first, or the first after a long suspend) jumps
-// it ahead. A rule that runs out of budget carries on from its place in the next query; until then
-// its occurrences past that place are missing. Any thread; each file is used by one thread at a time.
+// the latest counts. An event is read (its dates turned into instants) when a query first comes
+// within about a year of it, so dates far from every query cost nothing. Recurrences are expanded
+// on demand: each rule keeps its place between queries, so a query that moves forward with the
+// clock only steps over the occurrences passed since the last one, and one that leaves a rule far
+// behind (the first, or the first after a long suspend) jumps it ahead. A rule that runs out of
+// budget carries on from its place in the next query; until then its occurrences past that place
+// are missing. Any thread; each file is used by one thread at a time.
 class ICalendarFile final {
 public:
     // The budget of one query: a few milliseconds of stepping, far above what the recurring events
@@ -45,10 +47,12 @@ public:
     ICalendarFile(const ICalendarFile &) = delete;
     ICalendarFile &operator=(const ICalendarFile &) = delete;
 
-    // Number of events (masters and their changed occurrences) the text held.
+    // Number of events (masters and their changed occurrences) read so far: an event is read when
+    // a query first comes near it.
     size_t eventCount() const;
-    // Recurrence rules over all events.
-    size_t ruleCount() const;
+    // Recurrence rules a query from `from` to `to` steps: those of the events read so far, with
+    // the events it comes near read first.
+    size_t ruleCount(std::time_t from, std::time_t to);
     // Steps the rules on towards `to` within the budget; the next pass starts where the budget ran out.
     void advance(std::time_t from, std::time_t to, StepBudget &budget);
     // Appends the occurrences overlapping the interval [from, to] (Unix seconds) found so far.

@@ -393,7 +393,90 @@ TEST(ICalendarFile, RulesLeftOutAreLoggedOncePerFile)
     text += "END:VCALENDAR\n";
     ICalendarFile file(text, "UTC");
     ICalendarFile fine("BEGIN:VEVENT\nUID:x\nDTSTART:20250404T090000Z\nRRULE:FREQ=MONTHLY;BYMONTH=1,7\nEND:VEVENT\n", "UTC");
+    // Events are read when a query comes near them; asked twice, the file says it once.
+    for (ICalendarFile *f : {&file, &fine})
+        for (int i = 0; i < 2; ++i)
+            (void)around(*f, utc("2025-04-04T09:30Z"));
     qInstallMessageHandler(previous);
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].startsWith(QStringLiteral("3 "))) << logged[0].toStdString();
+}
+
+// Zones as calendar programs define them, and how far from the present their events may lie. A
+// meeting at 12:00 in Central Europe is at 10:00Z in summer and 11:00Z in winter.
+TEST(ICalendarFile, ReadsZonesAsCalendarProgramsDefineThem)
+{
+    const auto observance = [](const char *kind, const char *start, const std::string &rule, const char *from, const char *to) {
+        return std::string("BEGIN:") + kind + "\nDTSTART:" + start + "\nRRULE:" + rule + "\nTZOFFSETFROM:" + from +
+               "\nTZOFFSETTO:" + to + "\nEND:" + kind + "\n";
+    };
+    // Standard time from the last Sunday of October, summer time from the last Sunday of March.
+    const auto europe = [&](const char *october, const std::string &octoberParts, const char *march, const std::string &marchParts) {
+        return observance("STANDARD", october, "FREQ=YEARLY;" + octoberParts + "BYDAY=-1SU;BYMONTH=10", "+0200", "+0100") +
+               observance("DAYLIGHT", march, "FREQ=YEARLY;" + marchParts + "BYDAY=-1SU;BYMONTH=3", "+0100", "+0200");
+    };
+    const std::string lotus = europe("19501029T030000", "BYMINUTE=0;BYHOUR=3;", "19500326T020000", "BYMINUTE=0;BYHOUR=2;");
+    const std::string twiceADay = europe("19501029T030000", "BYMINUTE=0;BYHOUR=3;", "19500326T020000", "BYMINUTE=0;BYHOUR=1,2;");
+    const std::string outlook = europe("16011028T030000", "", "16010325T020000", "");
+    // Zones named Zone0, Zone1, ..., each with a meeting at 12:00 on `day`.
+    const auto meetings = [](const std::vector<std::string> &zones, const std::string &day) {
+        std::string text = "BEGIN:VCALENDAR\nVERSION:2.0\n";
+        for (size_t i = 0; i < zones.size(); ++i) {
+            const std::string id = "Zone" + std::to_string(i);
+            text += "BEGIN:VTIMEZONE\nTZID:" + id + "\n" + zones[i] + "END:VTIMEZONE\nBEGIN:VEVENT\nUID:" + id +
+                    "\nDTSTART;TZID=" + id + ":" + day + "T120000\nDURATION:PT1H\nEND:VEVENT\n";
+        }
+        return text + "END:VCALENDAR\n";
+    };
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *from;
+        const char *to;
+        Occurrences expected;
+    };
+    const std::vector<Case> cases = {
+        {"Lotus Notes repeats the change's hour and minute in its rules: a June meeting is in summer time",
+         meetings({lotus}, "20240612"), "2024-06-12T00:00Z", "2024-06-13T00:00Z", {{"2024-06-12T10:00Z", "2024-06-12T11:00Z"}}},
+        {"and a January one in standard time", meetings({lotus}, "20240117"), "2024-01-17T00:00Z", "2024-01-18T00:00Z",
+         {{"2024-01-17T11:00Z", "2024-01-17T12:00Z"}}},
+        {"a rule changing at two hours of a day is no zone rule: summer time began once, in March 1950",
+         meetings({twiceADay}, "20240612"), "2024-06-12T00:00Z", "2024-06-13T00:00Z",
+         {{"2024-06-12T11:00Z", "2024-06-12T12:00Z"}}},
+        {"zones written from 1601 still change in the year 2500", meetings({outlook, outlook}, "25000612"),
+         "2500-06-12T00:00Z", "2500-06-13T00:00Z",
+         {{"2500-06-12T10:00Z", "2500-06-12T11:00Z"}, {"2500-06-12T10:00Z", "2500-06-12T11:00Z"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ICalendarFile file(c.text, "Europe/Madrid");
+        EXPECT_EQ(occurrences(file, c.from, c.to), c.expected);
+    }
+}
+
+// Events centuries ahead are read only when the clock comes near them: until then their dates
+// (and the zone changes up to them) are not worked out, and then they hold as any other event.
+TEST(ICalendarFile, EventsFarAheadAreReadWhenTheirTimeComes)
+{
+    std::string text = "BEGIN:VCALENDAR\nVERSION:2.0\n";
+    for (int i = 0; i < 20; ++i) {
+        const std::string id = "Zone" + std::to_string(i);
+        text += "BEGIN:VTIMEZONE\nTZID:" + id +
+                "\nBEGIN:STANDARD\nDTSTART:16011028T030000\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\nTZOFFSETFROM:+0200\n"
+                "TZOFFSETTO:+0100\nEND:STANDARD\nBEGIN:DAYLIGHT\nDTSTART:16010325T020000\nRRULE:FREQ=YEARLY;BYDAY=-1SU;"
+                "BYMONTH=3\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nEND:DAYLIGHT\nEND:VTIMEZONE\nBEGIN:VEVENT\nUID:far-" +
+                id + "\nDTSTART;TZID=" + id + ":25000612T120000\nDTEND;TZID=" + id + ":25000612T130000\nEND:VEVENT\n";
+    }
+    text += "BEGIN:VEVENT\nUID:now\nDTSTART:20240404T090000Z\nDTEND:20240404T100000Z\nEND:VEVENT\n"
+            "BEGIN:VEVENT\nUID:weekly\nDTSTART;TZID=Zone3:25000101T090000\nDURATION:PT30M\nRRULE:FREQ=WEEKLY\nEND:VEVENT\n"
+            "END:VCALENDAR\n";
+    ICalendarFile file(text, "UTC");
+    EXPECT_EQ(occurrences(file, "2024-04-04T08:00Z", "2024-04-04T12:00Z"), (Occurrences{{"2024-04-04T09:00Z", "2024-04-04T10:00Z"}}));
+    EXPECT_EQ(occurrences(file, "2025-04-04T08:00Z", "2025-04-04T12:00Z"), Occurrences{});
+    EXPECT_EQ(file.eventCount(), 1u);
+
+    EXPECT_EQ(occurrences(file, "2500-06-12T00:00Z", "2500-06-13T00:00Z"), Occurrences(20, {"2500-06-12T10:00Z", "2500-06-12T11:00Z"}));
+    // The weekly one from Friday 1 January, in summer time.
+    EXPECT_EQ(occurrences(file, "2500-06-11T00:00Z", "2500-06-12T00:00Z"), (Occurrences{{"2500-06-11T07:00Z", "2500-06-11T07:30Z"}}));
+    EXPECT_EQ(file.eventCount(), 22u);
 }
