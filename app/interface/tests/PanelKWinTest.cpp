@@ -263,7 +263,7 @@ TEST_F(PanelsOnKWin, BreakScreenAsksNothingThePlatformRefuses)
 
 
 // Plasma without Qt's Wayland support: the tray's panel is an X11 window of XWayland, and KWin keeps
-// it out of the task bar, pager and switcher each time it opens.
+// it out of the task bar, pager and switcher and on every desktop each time it opens.
 class PanelsOnKWinXwayland : public PanelsOnKWin {
 protected:
     PanelsOnKWinXwayland() { withXwayland_ = true; }
@@ -274,7 +274,9 @@ TEST_F(PanelsOnKWinXwayland, TrayPanelOpensOutOfTheTaskBarOnEveryDesktop)
     Subprocess probe({VORELO_PANEL_PROBE}, environment());
     const QString item = startTray(probe);
     ASSERT_FALSE(item.isEmpty());
-    const auto outOfTheWay = [](const Placed &p) { return p.skipTaskbar && p.skipSwitcher && p.skipPager && p.keepAbove; };
+    const auto outOfTheWay = [](const Placed &p) {
+        return p.skipTaskbar && p.skipSwitcher && p.skipPager && p.keepAbove && p.onAllDesktops;
+    };
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         activate(item, 1000, 700);

@@ -51,8 +51,14 @@ public:
         connect(&window, &QWindow::visibleChanged, this, [this, mapped = std::move(mapped)](bool visible) {
             if (!visible)
                 return;
-            mapped();
-            deleteLater();
+            // Qt says so before it maps the window: after it, once the event loop turns.
+            QMetaObject::invokeMethod(
+                this,
+                [this, mapped] {
+                    mapped();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
         });
     }
     static constexpr const char *name = "vorelo-x11-map-watch";
