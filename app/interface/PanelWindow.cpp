@@ -135,7 +135,8 @@ bool PanelWindow::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         activeSinceShown_ = true;
     // The news that it lost the keyboard as it last closed may come once it is open again (Qt's X11
-    // platform tells it late on purpose): only a panel that had the keyboard since it opened can lose it.
+    // platform tells it late on purpose, a busy compositor may too): only a panel that had the keyboard
+    // since it opened can lose it.
     if (event->type() == QEvent::WindowDeactivate && attached_ && activeSinceShown_) {
         // Decide once the focus has settled: a dialog of ours (About, save) keeps the panel open.
         QTimer::singleShot(0, this, [this] {
