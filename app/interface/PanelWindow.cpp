@@ -130,7 +130,14 @@ bool PanelWindow::event(QEvent *event)
     // The compositor is told again where to place it when it is next shown.
     if (event->type() == QEvent::Hide)
         placedAt_.reset();
-    if (event->type() == QEvent::WindowDeactivate && attached_) {
+    if (event->type() == QEvent::Show)
+        activeSinceShown_ = false;
+    if (event->type() == QEvent::WindowActivate)
+        activeSinceShown_ = true;
+    // The news that it lost the keyboard as it last closed may come once it is open again (Qt's X11
+    // platform tells it late on purpose, a busy compositor may too): only a panel that had the keyboard
+    // since it opened can lose it.
+    if (event->type() == QEvent::WindowDeactivate && attached_ && activeSinceShown_) {
         // Decide once the focus has settled: a dialog of ours (About, save) keeps the panel open.
         QTimer::singleShot(0, this, [this] {
             if (attached_ && isVisible() && !QApplication::activeWindow()) {

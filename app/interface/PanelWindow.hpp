@@ -45,6 +45,7 @@ private:
     // A click on the icon while the panel is open first takes the focus away (which closes it);
     // that same click must not open it again.
     QElapsedTimer sinceAutoClose_;
+    bool activeSinceShown_ = false;
 };
 
 } // namespace vorelo

@@ -13,11 +13,11 @@
 #include "app/windows/RoutineTexts.hpp"
 #include "platform/accessibility/Accessibility.hpp"
 #include "platform/desktop/DesktopSession.hpp"
+#include "platform/stacking/WindowFade.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -228,7 +228,7 @@ void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, A
         window->setScreen(screen);
         window->setGeometry(screen->geometry());
         overlays_.append(window);
-        window->setWindowOpacity(0);
+        fadeIn(*window, fadeInMs);
         // No position for the window manager to impose: KWin's script tells our windows apart only by
         // title, which every overlay shares, so one overlay's position would move them all onto one
         // output. Each asks for its own output below.
@@ -240,11 +240,6 @@ void DesktopBreakWindows::showOverlays(const QString &message, Action onBreak, A
         else
             window->show();
         window->raise();
-        auto *fade = new QPropertyAnimation(window, "windowOpacity", window);
-        fade->setDuration(fadeInMs);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     if (first) {
         // The keyboard starts on the default action; Escape and Return still reach the window.

@@ -21,8 +21,17 @@ void keepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint>
 
 void placePopup(QWindow &window, QPoint position)
 {
-    if (sessionBackends().stacking == StackingSource::kwinScript)
+    switch (sessionBackends().stacking) {
+    case StackingSource::x11Hints:
+        // A tool window's type alone keeps it out of xfwm4's task bar, not out of openbox's or KWin's.
+        x11KeepOnAllDesktops(window, Stacking::above, Switcher::skipped);
+        break;
+    case StackingSource::kwinScript:
         kwinPlacePopup(window, position);
+        break;
+    case StackingSource::none:
+        break;
+    }
 }
 
 } // namespace vorelo

@@ -23,10 +23,11 @@ enum class Switcher { skipped, listed };
 void keepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint> position = std::nullopt,
                        Switcher switcher = Switcher::skipped);
 
-// Asks the window manager to show a popup opened from the tray at `position`, above other windows and
-// out of the task bar, pager and window switcher, where the window cannot place itself (a Wayland
-// client on KDE Plasma); elsewhere the window's own position and type do this and nothing happens.
-// Call before each show, and again when the position changes while it is shown.
+// Asks the window manager to show a popup opened from the tray above other windows, on every
+// workspace and out of the task bar, pager and window switcher (X11 hints, also through XWayland),
+// and at `position` inside the work area where the window cannot place itself (a Wayland client on
+// KDE Plasma). Elsewhere nothing happens. Call before each show (window managers forget the hints of
+// an unmapped window), and again when the position changes while it is shown.
 void placePopup(QWindow &window, QPoint position);
 
 } // namespace vorelo

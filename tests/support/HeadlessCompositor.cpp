@@ -39,7 +39,7 @@ std::string lastLines(const std::string &text, size_t count)
 
 } // namespace
 
-HeadlessCompositor::HeadlessCompositor(Kind kind, std::vector<Size> outputs) : kind_(kind)
+HeadlessCompositor::HeadlessCompositor(Kind kind, std::vector<Size> outputs, bool withXwayland) : kind_(kind)
 {
     if (!haveProgram(program(kind))) {
         whyNot_ = std::string(program(kind)) + " is not installed";
@@ -95,6 +95,14 @@ HeadlessCompositor::HeadlessCompositor(Kind kind, std::vector<Size> outputs) : k
         argv = {(dir_ / "kwin_wayland").string(), "--virtual", "--socket", socketName, "--width", std::to_string(outputs[0].first),
                 "--height", std::to_string(outputs[0].second), "--output-count", std::to_string(outputs.size()),
                 "--no-lockscreen", "--no-global-shortcuts"};
+        if (withXwayland) {
+            // XWayland's socket goes where X11 clients look for it; a program KWin starts learns the
+            // display it chose.
+            std::error_code error;
+            if (!fs::exists("/tmp/.X11-unix") && fs::create_directory("/tmp/.X11-unix", error))
+                fs::permissions("/tmp/.X11-unix", fs::perms::all | fs::perms::sticky_bit, error);
+            argv.insert(argv.end(), {"--xwayland", "sh -c 'echo \"$DISPLAY\" >\"$0.tmp\" && mv \"$0.tmp\" \"$0\"' " + (dir_ / "display").string()});
+        }
         break;
     case Kind::mutter:
         bus_ = std::make_unique<PrivateBus>();
@@ -128,16 +136,35 @@ HeadlessCompositor::HeadlessCompositor(Kind kind, std::vector<Size> outputs) : k
         return;
     }
     // The socket is bound a moment before the compositor takes clients.
-    while (std::chrono::steady_clock::now() < deadline) {
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
         if (wl_display *d = wl_display_connect(socket_.c_str())) {
-            const bool answered = wl_display_roundtrip(d) >= 0;
+            answered = wl_display_roundtrip(d) >= 0;
             wl_display_disconnect(d);
-            if (answered)
-                return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!answered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    whyNot_ = std::string(name()) + " took no Wayland client within " + std::to_string(startTimeout.count()) + " s: " + lastLines(log(), 4);
+    if (!answered) {
+        whyNot_ = std::string(name()) + " took no Wayland client within " + std::to_string(startTimeout.count()) + " s: " + lastLines(log(), 4);
+        return;
+    }
+    if (!withXwayland)
+        return;
+    if (kind != Kind::kwin) {
+        whyNot_ = std::string(name()) + " is started here without XWayland";
+        return;
+    }
+    while (x11Display_.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::string display = readFile(dir_ / "display");
+        while (!display.empty() && display.back() == '\n')
+            display.pop_back();
+        x11Display_ = display;
+        if (x11Display_.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a file KWin's child writes: no event to await
+    }
+    if (x11Display_.empty())
+        whyNot_ = std::string(name()) + " started no XWayland within " + std::to_string(startTimeout.count()) + " s: " + lastLines(log(), 4);
 }
 
 HeadlessCompositor::~HeadlessCompositor()
@@ -173,6 +200,8 @@ std::vector<std::string> HeadlessCompositor::clientEnvironment() const
     std::vector<std::string> env = {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + dir_.string()};
     if (bus_)
         env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus_->address());
+    if (!x11Display_.empty())
+        env.push_back("DISPLAY=" + x11Display_);
     return env;
 }
 

@@ -19,7 +19,8 @@ public:
     using Size = std::pair<int, int>;
 
     // outputs: the size of each output, left to right (KWin's virtual outputs all take the first size).
-    explicit HeadlessCompositor(Kind kind, std::vector<Size> outputs = {{1280, 720}});
+    // withXwayland: KWin also serves X11 clients through XWayland (at x11Display()).
+    explicit HeadlessCompositor(Kind kind, std::vector<Size> outputs = {{1280, 720}}, bool withXwayland = false);
     ~HeadlessCompositor();
     HeadlessCompositor(const HeadlessCompositor &) = delete;
     HeadlessCompositor &operator=(const HeadlessCompositor &) = delete;
@@ -32,6 +33,8 @@ public:
     const std::string &socket() const { return socket_; }
     // The compositor's session bus; empty for those that run without one.
     std::string busAddress() const { return bus_ ? bus_->address() : std::string(); }
+    // XWayland's DISPLAY value, when it was asked for.
+    const std::string &x11Display() const { return x11Display_; }
     // The environment of a client of this session.
     std::vector<std::string> clientEnvironment() const;
     // Points WAYLAND_DISPLAY (and the session bus) of this process at the compositor until destruction.
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<PrivateBus> bus_;
     std::unique_ptr<Subprocess> process_;
     std::string socket_;
+    std::string x11Display_;
     std::string whyNot_;
     std::vector<std::pair<std::string, std::string>> saved_;
 };

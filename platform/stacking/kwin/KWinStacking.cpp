@@ -14,8 +14,24 @@ const char *const arranger = R"JS(
 (function () {
     const ws = workspace;
     const pid = PID, title = TITLE, above = ABOVE, position = POSITION, listed = LISTED, once = ONCE;
+    // KWin 5 speaks of clients where KWin 6 speaks of windows.
+    const activeKey = ("activeWindow" in ws) ? "activeWindow" : "activeClient";
+    const maximizeArea = (typeof KWin !== "undefined" && KWin.MaximizeArea !== undefined) ? KWin.MaximizeArea : 2;
     // Qt may add the application's name to the title.
-    function ours(w) { return w.pid === pid && (w.caption === title || w.caption.indexOf(title + " ") === 0); }
+    function ours(w) { return !!w && w.pid === pid && (w.caption === title || w.caption.indexOf(title + " ") === 0); }
+    function place(w) {
+        const g = w.frameGeometry;
+        let x = position[0], y = position[1];
+        w.frameGeometry = {x: x, y: y, width: g.width, height: g.height};
+        if (!above) return;
+        // Inside the work area of the output it went to: a Wayland client does not know where the
+        // desktop's own panels are.
+        const a = ws.clientArea(maximizeArea, w);
+        x = Math.max(a.x, Math.min(x, a.x + a.width - g.width));
+        y = Math.max(a.y, Math.min(y, a.y + a.height - g.height));
+        if (x !== position[0] || y !== position[1])
+            w.frameGeometry = {x: x, y: y, width: g.width, height: g.height};
+    }
     function arrange(w) {
         if (!ours(w)) return false;
         if (above) w.keepAbove = true; else w.keepBelow = true;
@@ -23,18 +39,48 @@ const char *const arranger = R"JS(
         w.skipTaskbar = !listed;
         w.skipPager = true;
         w.skipSwitcher = !listed;
-        if (position) {
-            const g = w.frameGeometry;
-            w.frameGeometry = {x: position[0], y: position[1], width: g.width, height: g.height};
-        }
+        if (position) place(w);
         return true;
+    }
+    // A listed window does not take the keyboard by itself: when KWin gives it the keyboard as it
+    // appears, the keyboard goes back to the window that had it. Later (Alt+Tab, a click) it keeps it.
+    let previous = null, appearing = null;
+    if (listed) {
+        if (!ours(ws[activeKey])) previous = ws[activeKey];
+        (ws.windowActivated || ws.clientActivated).connect(function (w) {
+            if (!w) return;
+            if (!ours(w)) {
+                previous = w;
+                appearing = null;
+            } else if (w === appearing) {
+                appearing = null;
+                giveBack();
+            }
+        });
+        (ws.windowRemoved || ws.clientRemoved).connect(function (w) {
+            if (w === previous) previous = null;
+            if (w === appearing) appearing = null;
+        });
+    }
+    function giveBack() { if (previous && !previous.minimized) ws[activeKey] = previous; }
+    function appeared(w) {
+        if (!listed || !ours(w)) return;
+        if (w === ws[activeKey]) {
+            giveBack();
+        } else {
+            appearing = w;
+        }
     }
     let arranged = false;
     for (const w of (ws.windowList ? ws.windowList() : ws.clientList())) arranged = arrange(w) || arranged;
     // Arranged once: the window shown now, or else the next one shown.
     if (once && arranged) return;
     const added = ws.windowAdded || ws.clientAdded;
-    const onAdded = function (w) { if (arrange(w) && once) added.disconnect(onAdded); };
+    const onAdded = function (w) {
+        if (!arrange(w)) return;
+        appeared(w);
+        if (once) added.disconnect(onAdded);
+    };
     added.connect(onAdded);
 })();
 )JS";

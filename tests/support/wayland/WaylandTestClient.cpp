@@ -1,13 +1,17 @@
 // Another program of a Wayland session, for the tests:
 //   vorelo_wayland_test_client window APP_ID [fullscreen]   a window (400 x 300, or full screen) until killed;
 //                                                          prints "ready" once it is on screen
+//   vorelo_wayland_test_client kde-panel WIDTH HEIGHT Y    a Plasma panel (which KWin leaves out of the work
+//                                                          area) at (0, Y) until killed; prints "ready"
 //   vorelo_wayland_test_client kde-fake-pointer            moves the pointer through KWin's fake input
 //   vorelo_wayland_test_client kde-dpms on|off             sets every output's power through KWin
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dpms-client-protocol.h>
 #include <vector>
 #include <fake-input-client-protocol.h>
+#include <plasma-shell-client-protocol.h>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -22,6 +26,7 @@ struct State {
     xdg_wm_base *wmBase = nullptr;
     org_kde_kwin_fake_input *fakeInput = nullptr;
     org_kde_kwin_dpms_manager *dpms = nullptr;
+    org_kde_plasma_shell *plasmaShell = nullptr;
     std::vector<wl_output *> outputs;
     int32_t width = 400, height = 300;
     bool configured = false;
@@ -39,6 +44,8 @@ void global(void *data, wl_registry *registry, uint32_t name, const char *interf
         s->wmBase = static_cast<xdg_wm_base *>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
     else if (!std::strcmp(interface, org_kde_kwin_dpms_manager_interface.name))
         s->dpms = static_cast<org_kde_kwin_dpms_manager *>(wl_registry_bind(registry, name, &org_kde_kwin_dpms_manager_interface, 1));
+    else if (!std::strcmp(interface, org_kde_plasma_shell_interface.name))
+        s->plasmaShell = static_cast<org_kde_plasma_shell *>(wl_registry_bind(registry, name, &org_kde_plasma_shell_interface, 1));
     else if (!std::strcmp(interface, wl_output_interface.name))
         s->outputs.push_back(static_cast<wl_output *>(wl_registry_bind(registry, name, &wl_output_interface, 1)));
     else if (!std::strcmp(interface, org_kde_kwin_fake_input_interface.name))
@@ -63,9 +70,13 @@ wl_buffer *buffer(State &s)
     return b;
 }
 
-int window(wl_display *display, State &s, const char *appId, bool fullScreen)
+struct PanelPlace {
+    int32_t width, height, y;
+};
+
+int window(wl_display *display, State &s, const char *appId, bool fullScreen, const PanelPlace *panel = nullptr)
 {
-    if (!s.compositor || !s.shm || !s.wmBase)
+    if (!s.compositor || !s.shm || !s.wmBase || (panel && !s.plasmaShell))
         return 3;
     static const xdg_wm_base_listener baseListener = {
         .ping = [](void *, xdg_wm_base *base, uint32_t serial) { xdg_wm_base_pong(base, serial); }};
@@ -93,6 +104,14 @@ int window(wl_display *display, State &s, const char *appId, bool fullScreen)
     xdg_toplevel_set_title(top, appId);
     if (fullScreen)
         xdg_toplevel_set_fullscreen(top, nullptr);
+    if (panel) {
+        s.width = panel->width;
+        s.height = panel->height;
+        org_kde_plasma_surface *role = org_kde_plasma_shell_get_surface(s.plasmaShell, surface);
+        org_kde_plasma_surface_set_role(role, ORG_KDE_PLASMA_SURFACE_ROLE_PANEL);
+        org_kde_plasma_surface_set_position(role, 0, panel->y);
+        org_kde_plasma_surface_set_panel_behavior(role, ORG_KDE_PLASMA_SURFACE_PANEL_BEHAVIOR_ALWAYS_VISIBLE);
+    }
     wl_surface_commit(surface);
     int32_t drawnW = 0, drawnH = 0;
     bool announced = false;
@@ -158,12 +177,15 @@ int main(int argc, char **argv)
     int result = 2;
     if (command == "window" && argc >= 3)
         result = window(display, s, argv[2], argc >= 4 && std::string(argv[3]) == "fullscreen");
-    else if (command == "kde-dpms" && argc >= 3)
+    else if (command == "kde-panel" && argc >= 5) {
+        const PanelPlace panel{std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])};
+        result = window(display, s, "vorelo-test-panel", false, &panel);
+    } else if (command == "kde-dpms" && argc >= 3)
         result = kdeDpms(display, s, std::string(argv[2]) == "on");
     else if (command == "kde-fake-pointer")
         result = kdeFakePointer(display, s);
     for (void *bound : {static_cast<void *>(s.compositor), static_cast<void *>(s.shm), static_cast<void *>(s.wmBase),
-                        static_cast<void *>(s.fakeInput), static_cast<void *>(s.dpms), static_cast<void *>(registry)})
+                        static_cast<void *>(s.fakeInput), static_cast<void *>(s.dpms), static_cast<void *>(s.plasmaShell), static_cast<void *>(registry)})
         if (bound)
             wl_proxy_destroy(static_cast<wl_proxy *>(bound));
     for (wl_output *output : s.outputs)
