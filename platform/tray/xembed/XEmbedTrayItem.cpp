@@ -111,11 +111,9 @@ void XEmbedTrayItem::learnColours()
     // Nothing learnt: the icon is not docked yet, the tray has not shown its background, or it
     // blends icons itself. Look again a little later, a bounded number of times, and when the icon
     // is next docked or painted.
-    if (!foreground) {
-        coloursDue_ = true;
-        if (attempt_ < patience)
-            lookSoon(attempt_ + 1);
-    }
+    coloursDue_ = !foreground;
+    if (!foreground && attempt_ < patience)
+        lookSoon(attempt_ + 1);
     if (foreground == state_->foreground)
         return;
     state_->foreground = foreground;
