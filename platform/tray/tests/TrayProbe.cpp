@@ -1,8 +1,8 @@
 // A small program for the tests: shows an XEmbed tray item whose icon is a square of the slot's
 // short side less 2 px on each edge, in the colour the item chose (magenta when it chose none), and
 // prints "slot <w>x<h> at <x>,<y> fg <#rrggbb|none>" whenever that changes. Once it shows in a
-// colour, it gives the item three new faces and prints "lookups <before> <after>": how often the
-// panel's colours had been looked up before them and after.
+// colour (and no lookup is due), it gives the item three new faces and prints
+// "lookups <before> <after>": how often the panel's colours had been looked up before them and after.
 #include "platform/tray/xembed/XEmbedTrayItem.hpp"
 
 #include <QApplication>
@@ -45,10 +45,11 @@ int main(int argc, char **argv)
             last = line;
             std::printf("%s\n", qPrintable(line));
             std::fflush(stdout);
-            if (newFaces < 0 && item.foreground()) {
-                newFaces = 3;
-                lookupsBefore = item.colourLookups();
-            }
+        }
+        // Once the colour is known for the slot shown, with no lookup still to come for it.
+        if (newFaces < 0 && item.foreground() && !item.lookupDue() && line == last) {
+            newFaces = 3;
+            lookupsBefore = item.colourLookups();
         }
         if (newFaces > 0) {
             face.toolTipTitle = QStringLiteral("probe %1").arg(newFaces);

@@ -120,6 +120,11 @@ void XEmbedTrayItem::learnColours()
     refresh();
 }
 
+bool XEmbedTrayItem::lookupDue() const
+{
+    return again_->isActive();
+}
+
 bool XEmbedTrayItem::isShown() const
 {
     return QSystemTrayIcon::isSystemTrayAvailable() && tray_->isVisible();

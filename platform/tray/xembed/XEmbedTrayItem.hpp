@@ -29,8 +29,10 @@ public:
     // The slot last painted, and the icon colour in use (none: not known, the icon suits any panel).
     QSize slot() const { return slot_; }
     std::optional<QColor> foreground() const { return state_->foreground; }
-    // How often the panel's colours were looked up (each look costs several X round trips).
+    // How often the panel's colours were looked up (each look costs several X round trips), and
+    // whether a lookup is due (a new slot or tray, or a tray that has not shown its colours yet).
     int colourLookups() const { return lookups_; }
+    bool lookupDue() const;
 
 private:
     // A new tray takes the icon in by reparenting its window.
