@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,14 +115,15 @@ TEST_P(XEmbedTrayItemTest, DrawsForItsSlotInAColourForThePanel)
 
     Subprocess probe({VORELO_TRAY_PROBE, "-platform", "xcb", "-display", display.name()});
     std::optional<Probed> shown;
+    // The tray makes the slot as tall as its panel (less a border), perhaps only after the item
+    // has shown in a first one; the icon is drawn for it, in a colour for the panel.
     while (auto line = probe.readLine()) {
         shown = parse(*line);
-        if (shown && shown->foreground != QLatin1String("none") && !shown->slot.isEmpty())
+        if (shown && shown->foreground != QLatin1String("none") && shown->slot.height() == c.height - 2)
             break;
     }
     ASSERT_TRUE(shown) << "the item never showed in the tray";
     EXPECT_EQ(shown->foreground, QString::fromLatin1(c.foreground));
-    // The tray makes the slot as tall as its panel (less a border); the icon is drawn for it.
     EXPECT_EQ(shown->slot.height(), c.height - 2);
 
     // The square drawn for the slot's short side shows at its own size, not scaled into the slot,
@@ -147,6 +149,7 @@ TEST_P(XEmbedTrayItemTest, DrawsForItsSlotInAColourForThePanel)
         << "the panel shows in the corner: " << shot.pixelColor(0, 0).name().toStdString();
 
     // New faces (the countdown moving on) keep the slot and the tray: the colours are not looked up again.
+    ::kill(probe.pid(), SIGUSR1);
     std::optional<std::pair<int, int>> lookups;
     while (auto line = probe.readLine(15s)) {
         int before = 0, after = 0;
