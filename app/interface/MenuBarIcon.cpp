@@ -21,39 +21,15 @@ QImage tinted(QImage shape, const QColor &color)
     return shape;
 }
 
-// The shape grown by width pixels all round: each pixel as opaque as the most opaque one within
-// width of it, so that faint parts (the ring's track) keep a faint edge.
-QImage widened(const QImage &shape, int width)
-{
-    QImage out(shape.size() + QSize(2 * width, 2 * width), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    for (int y = 0; y < out.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            int alpha = 0;
-            for (int dy = -width; dy <= width; ++dy) {
-                const int sy = y - width + dy;
-                if (sy < 0 || sy >= shape.height())
-                    continue;
-                const auto *source = reinterpret_cast<const QRgb *>(shape.constScanLine(sy));
-                for (int dx = -width; dx <= width; ++dx) {
-                    const int sx = x - width + dx;
-                    if (sx >= 0 && sx < shape.width() && dx * dx + dy * dy <= width * width + width)
-                        alpha = std::max(alpha, qAlpha(source[sx]));
-                }
-            }
-            line[x] = qRgba(0, 0, 0, alpha);
-        }
-    }
-    return out;
-}
-
 // The largest bold font whose drawing of text fits box, and where to draw it centred in box.
 QFont fittedFont(const QString &text, const QSizeF &box)
 {
     QFont font;
     font.setStyleHint(QFont::SansSerif);
     font.setBold(true);
+    // A little narrower than the face's own digits: two of them fit a ring in a small slot tall
+    // enough to read.
+    font.setStretch(85);
     // Digits stand about three quarters of the font's pixel size high.
     for (int pixels = std::max(1, int(box.height() * 1.6)); pixels > 1; --pixels) {
         font.setPixelSize(pixels);
@@ -71,15 +47,9 @@ QColor MenuBarIcon::ink(const std::optional<QColor> &foreground)
     return foreground.value_or(QColor(0xf6, 0xf6, 0xf6));
 }
 
-QColor MenuBarIcon::outline()
+QColor MenuBarIcon::backdrop()
 {
     return QColor(0x16, 0x16, 0x16);
-}
-
-int MenuBarIcon::outlineWidth(int glyph)
-{
-    // A pixel is enough for the contrast; wider only where a pixel is small (large, dense icons).
-    return std::max(1, int(std::lround(glyph / 28.0)));
 }
 
 QString MenuBarIcon::minutesInRing(qint64 minutes)
@@ -99,7 +69,8 @@ QImage MenuBarIcon::shape(const MenuBarLabel::Content &content, int side, bool l
         const QString digits = minutesInRing(*content.minutes);
         double inner = side;
         if (side >= smallestRing) {
-            const double stroke = std::max(1.0, side * 0.06);
+            // At least a pixel and a half, so that some pixels of it are wholly ink at any angle.
+            const double stroke = std::max(1.5, side * 0.06);
             p.setPen(QPen(Qt::black, stroke));
             p.drawEllipse(QRectF(stroke / 2, stroke / 2, side - stroke, side - stroke));
             inner = side - 2 * stroke;
@@ -129,25 +100,33 @@ QImage MenuBarIcon::render(const MenuBarLabel::Content &content, const TrayIconR
         return {};
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-
-    // A square for the glyph in the middle of the slot, whatever the slot's shape, a little in from
-    // its edges: trays show their background in the corners.
     const int side = std::min(pixels.width(), pixels.height());
-    const int margin = std::max(1, int(std::lround(side * 0.05)));
-    const int glyph = side - 2 * margin;
-    if (glyph < 1)
-        return image;
-    const QRectF square((pixels.width() - glyph) / 2.0, (pixels.height() - glyph) / 2.0, glyph, glyph);
 
     QPainter p(&image);
     if (request.foreground) {
-        p.drawImage(square.topLeft(), tinted(shape(content, glyph, request.labelBeside), *request.foreground));
-    } else if (const int width = outlineWidth(glyph); glyph > 2 * width) {
-        // The panel's colour is unknown: a light glyph, which stands out on dark panels, inside a
-        // dark outline, which stands out on light ones.
-        const QImage drawn = shape(content, glyph - 2 * width, request.labelBeside);
-        p.drawImage(square.topLeft(), tinted(widened(drawn, width), outline()));
-        p.drawImage(square.topLeft() + QPointF(width, width), tinted(drawn, ink(std::nullopt)));
+        // A square for the glyph in the middle of the slot, whatever the slot's shape, a little in
+        // from its edges: trays show their background in the corners.
+        const int margin = std::max(1, int(std::lround(side * 0.05)));
+        const int glyph = side - 2 * margin;
+        if (glyph >= 1)
+            p.drawImage(QPointF((pixels.width() - glyph) / 2.0, (pixels.height() - glyph) / 2.0),
+                        tinted(shape(content, glyph, request.labelBeside), *request.foreground));
+    } else if (const int inset = std::max(2, int(std::lround(side * 0.09))); side > 2 * inset) {
+        // The panel's colour is unknown: a light glyph on a dark plate of its own. On light panels
+        // the plate stands out and the glyph stands out on it; on dark ones the plate melts into
+        // the panel and the glyph stands out on both. A rounded square, which leaves the slot's
+        // corners clear and, unlike a disc, keeps plate all round a ring where the two come
+        // close; two pixels of it at least, so that its edge, blended with the panel, does not
+        // touch the glyph.
+        const int glyph = side - 2 * inset;
+        const QRectF plate((pixels.width() - side) / 2.0, (pixels.height() - side) / 2.0, side, side);
+        const double radius = side * 0.25;
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(backdrop());
+        p.drawRoundedRect(plate, radius, radius);
+        p.drawImage(plate.topLeft() + QPointF(inset, inset),
+                    tinted(shape(content, glyph, request.labelBeside), ink(std::nullopt)));
     }
     p.end();
     image.setDevicePixelRatio(ratio);

@@ -3,7 +3,9 @@
 #include "app/interface/MenuBarLabel.hpp"
 #include "app/interface/tests/InterfaceFixture.hpp"
 
+#include "platform/tray/sni/StatusNotifierItem.hpp"
 #include "platform/tray/test/RecordingTrayItem.hpp"
+#include "platform/tray/xembed/PanelColors.hpp"
 #include "tests/support/Contrast.hpp"
 #include "tests/support/Renders.hpp"
 
@@ -172,18 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
                       IconCase{"labelBeside24", {24, 24}, true, std::nullopt}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
-// Where the tray does not tell the panel's colour (StatusNotifierItem hosts: GNOME's AppIndicator
-// extension, KDE's tray, waybar) one icon serves every panel: its whole glyph stands out, 3:1 or
-// more as for any control's picture, on dark and light panels alike.
-struct PanelShade {
-    const char *name;
-    QColor colour;
-};
-const PanelShade panelShades[] = {
-    {"nearBlackGnomeBar", QColor(0x1d, 0x1d, 0x1d)}, {"darkGreyOverview", QColor(0x30, 0x30, 0x30)},
-    {"breezeDark", QColor(0x2a, 0x2e, 0x32)},        {"midGrey", QColor(0x80, 0x80, 0x80)},
-    {"breezeLight", QColor(0xef, 0xf0, 0xf1)},       {"light", QColor(0xf6, 0xf5, 0xf4)},
-};
+// One icon for every panel: where the tray does not tell the panel's colour (StatusNotifierItem
+// hosts: GNOME's AppIndicator extension, KDE's tray, waybar) and where an XEmbed tray does. Black,
+// GNOME's bar, a dark grey, waybar's blue, a light waybar, xfce4-panel's light style and white.
+const QColor panelColours[] = {QColor(0x00, 0x00, 0x00), QColor(0x1d, 0x1d, 0x1d), QColor(0x35, 0x35, 0x35),
+                               QColor(0x29, 0x80, 0xb9), QColor(0xf0, 0xf0, 0xf0), QColor(0xf6, 0xf5, 0xf4),
+                               QColor(0xff, 0xff, 0xff)};
+const int iconSizes[] = {16, 22, 24, 32, 48};
 
 struct Face {
     const char *name;
@@ -198,66 +195,184 @@ MenuBarLabel::Content symbolFace(const char *symbol)
     return c;
 }
 
+MenuBarLabel::Content minutesFace(qint64 minutes)
+{
+    MenuBarLabel::Content c = symbolFace("figure.stand");
+    c.text = minutes > 0 ? QStringLiteral("%1m").arg(minutes) : QStringLiteral("<1m");
+    c.minutes = minutes;
+    return c;
+}
+
 std::vector<Face> faces()
 {
     MenuBarLabel::Content ring;
     ring.ring = 0.4;
-    MenuBarLabel::Content minutes = symbolFace("figure.stand");
-    minutes.text = QStringLiteral("45m");
-    minutes.minutes = 45;
     return {{"figure", symbolFace("figure.stand"), true},
             {"standing", symbolFace("figure.stand.line.dotted.figure.stand"), true},
             {"off", symbolFace("chair"), true},
             {"paused", symbolFace("pause.circle"), true},
             {"ring", ring, true},
-            {"minutes", minutes, false}};
+            {"minutes", minutesFace(45), false},
+            {"underAMinute", minutesFace(0), false}};
 }
 
-TEST(MenuBarIcon, StandsOutOnDarkAndLightPanelsWhenThePanelIsUnknown)
+// How much of each pixel the glyph covers: its ink on the plate where the panel is unknown, the
+// panel's icon colour otherwise. Outlines and plates cover nothing.
+std::vector<double> coverageOf(const QImage &icon, const std::optional<QColor> &foreground)
 {
-    const int sizes[] = {16, 22, 24, 32};
-    constexpr int cell = 36;
-    for (const Face &face : faces()) {
-        QImage sheet(cell * int(std::size(sizes)), cell * int(std::size(panelShades)), QImage::Format_RGB32);
-        QPainter paint(&sheet);
-        for (int column = 0; column < int(std::size(sizes)); ++column) {
-            const int size = sizes[column];
-            const QImage icon = MenuBarIcon::render(face.content, TrayIconRequest{{size, size}, 1, face.labelBeside, {}});
-            // The glyph in its own light ink, whatever outlines it.
-            QRect ink;
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x) {
-                    const QColor c = icon.pixelColor(x, y);
-                    if (c.alpha() >= 128 && c.lightness() >= 200)
-                        ink |= QRect(x, y, 1, 1);
-                }
-            ASSERT_FALSE(ink.isEmpty()) << face.name << " at " << size << " px";
-            for (int row = 0; row < int(std::size(panelShades)); ++row) {
-                const PanelShade &panel = panelShades[row];
-                QImage onPanel(icon.size(), QImage::Format_RGB32);
-                onPanel.fill(panel.colour);
-                QPainter(&onPanel).drawImage(0, 0, icon);
-                QRect standsOut;
-                for (int y = 0; y < size; ++y)
-                    for (int x = 0; x < size; ++x)
-                        if (contrast(onPanel.pixelColor(x, y), panel.colour) >= 3)
-                            standsOut |= QRect(x, y, 1, 1);
-                const std::string what = std::string(face.name) + " at " + std::to_string(size) + " px on " + panel.name;
-                // The whole glyph stands out (its ink or its outline), and at a size that reads: not
-                // a small figure on a backdrop that melts into the panel.
-                EXPECT_GE(standsOut.width() * 10, ink.width() * 9) << what;
-                EXPECT_GE(standsOut.height() * 10, ink.height() * 9) << what;
-                EXPECT_GE(std::max(standsOut.width(), standsOut.height()) * 10, size * 6)
-                    << what << ": " << standsOut.width() << " x " << standsOut.height() << " px";
+    const QColor ink = MenuBarIcon::ink(foreground), plate = MenuBarIcon::backdrop();
+    std::vector<double> coverage(size_t(icon.width() * icon.height()));
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor c = icon.pixelColor(x, y);
+            double covered = c.alphaF();
+            if (!foreground)
+                covered *= std::clamp(double(c.lightness() - plate.lightness()) / (ink.lightness() - plate.lightness()), 0.0, 1.0);
+            coverage[size_t(y * icon.width() + x)] = covered;
+        }
+    return coverage;
+}
 
-                const QRect at(column * cell, row * cell, cell, cell);
-                paint.fillRect(at, panel.colour);
+// The glyph's fill: the pixels it covers at least half. A faint track is not fill.
+std::vector<bool> fillOf(const QImage &icon, const std::optional<QColor> &foreground)
+{
+    const auto coverage = coverageOf(icon, foreground);
+    std::vector<bool> fill(coverage.size());
+    for (size_t i = 0; i < coverage.size(); ++i)
+        fill[i] = coverage[i] >= 0.5;
+    return fill;
+}
+
+// What lies right around the fill (two pixels out, past the edge that blends the two, and not the
+// glyph's own faint parts) must stand 3:1 from the fill's ink; and where it is the icon's own
+// backdrop that melts into the panel, the ink must stand 3:1 from the panel too. Returns what
+// breaks that, empty when nothing does.
+std::string aroundTheFill(const QImage &icon, const std::optional<QColor> &foreground, const QColor &panel)
+{
+    const auto coverage = coverageOf(icon, foreground);
+    const auto fill = fillOf(icon, foreground);
+    const QColor ink = MenuBarIcon::ink(foreground);
+    QImage onPanel(icon.size(), QImage::Format_RGB32);
+    onPanel.fill(panel);
+    QPainter(&onPanel).drawImage(0, 0, icon);
+    const int w = icon.width(), h = icon.height();
+    const auto filled = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && fill[size_t(y * w + x)]; };
+    const auto nearFill = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (filled(x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!filled(x, y))
+                continue;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (std::max(std::abs(dx), std::abs(dy)) != 2 || nearFill(sx, sy)
+                        || (sx >= 0 && sy >= 0 && sx < w && sy < h && coverage[size_t(sy * w + sx)] > 0.1))
+                        continue;
+                    const QColor around = sx >= 0 && sy >= 0 && sx < w && sy < h ? onPanel.pixelColor(sx, sy) : panel;
+                    const double inkOnAround = contrast(ink, around);
+                    const bool backdropStandsOut = contrast(around, panel) >= 3 || contrast(ink, panel) >= 3;
+                    if (inkOnAround < 3 || !backdropStandsOut)
+                        return "at " + std::to_string(x) + "," + std::to_string(y) + " the fill is "
+                               + std::to_string(inkOnAround).substr(0, 4) + ":1 against " + around.name().toStdString()
+                               + (backdropStandsOut ? "" : ", which melts into the panel while the fill does too");
+                }
+        }
+    return {};
+}
+
+QRect boxOf(const std::vector<bool> &fill, int width)
+{
+    QRect box;
+    for (size_t i = 0; i < fill.size(); ++i)
+        if (fill[i])
+            box |= QRect(int(i) % width, int(i) / width, 1, 1);
+    return box;
+}
+
+class MenuBarIconPanels : public ::testing::TestWithParam<Face> {};
+
+// Every face, at every size, on every panel, with the panel's colour unknown (one icon for all) and
+// known (an icon for it): its fill stands out from what lies around it, at a size that reads.
+TEST_P(MenuBarIconPanels, TheFillStandsOutOnEveryPanel)
+{
+    const Face &face = GetParam();
+    constexpr int cell = 56;
+    QImage sheet(cell * int(std::size(iconSizes)) * 2, cell * int(std::size(panelColours)), QImage::Format_RGB32);
+    QPainter paint(&sheet);
+    for (int row = 0; row < int(std::size(panelColours)); ++row) {
+        const QColor &panel = panelColours[row];
+        for (int known = 0; known < 2; ++known) {
+            const std::optional<QColor> foreground =
+                known ? std::optional<QColor>(PanelColors::foregroundOn(panel)) : std::nullopt;
+            for (int column = 0; column < int(std::size(iconSizes)); ++column) {
+                const int size = iconSizes[column];
+                const std::string what = std::string(face.name) + " at " + std::to_string(size) + " px on "
+                                         + panel.name().toStdString() + (known ? ", the panel known" : ", the panel unknown");
+                const QImage icon = MenuBarIcon::render(face.content, TrayIconRequest{{size, size}, 1, face.labelBeside, foreground});
+                const auto fill = fillOf(icon, foreground);
+                const QRect box = boxOf(fill, icon.width());
+                ASSERT_FALSE(box.isEmpty()) << what << ": no fill";
+                // Not a small figure on a backdrop: the fill spans most of the icon.
+                EXPECT_GE(std::max(box.width(), box.height()) * 10, size * 6)
+                    << what << ": " << box.width() << " x " << box.height() << " px";
+                const std::string fault = aroundTheFill(icon, foreground, panel);
+                EXPECT_EQ(fault, "") << what;
+
+                const QRect at((known * int(std::size(iconSizes)) + column) * cell, row * cell, cell, cell);
+                paint.fillRect(at, panel);
                 paint.drawImage(at.topLeft() + QPoint((cell - size) / 2, (cell - size) / 2), icon);
             }
         }
-        paint.end();
-        // To look at, enlarged: one row per panel, the face at 16, 22, 24 and 32 px.
-        sheet.scaled(sheet.size() * 4).save(renderPath(QStringLiteral("tray-icon-") + face.name));
+    }
+    paint.end();
+    // To look at, enlarged: one row per panel; the sizes with the panel unknown, then known.
+    sheet.scaled(sheet.size() * 3).save(renderPath(QStringLiteral("tray-icon-") + face.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, MenuBarIconPanels, ::testing::ValuesIn(faces()),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// Where the icon carries the minutes, a ring closes round them at every size a tray shows it in,
+// except the smallest: the fill parts the middle from the edge.
+TEST(MenuBarIcon, TheMinutesSitInsideARing)
+{
+    for (const bool known : {false, true}) {
+        const std::optional<QColor> foreground = known ? std::optional<QColor>(QColor(0xf4, 0xf4, 0xf4)) : std::nullopt;
+        std::vector<int> sizes(std::begin(StatusNotifierItem::iconSizes), std::end(StatusNotifierItem::iconSizes));
+        sizes.insert(sizes.end(), {20, 22, 26, 40});
+        for (const int size : sizes) {
+            for (const qint64 minutes : {45, 0, 120}) {
+                const QImage icon = MenuBarIcon::render(minutesFace(minutes), TrayIconRequest{{size, size}, 1, false, foreground});
+                const auto fill = fillOf(icon, foreground);
+                // Flood the pixels that are not fill from the icon's edge, four ways.
+                std::vector<bool> reached(fill.size());
+                std::vector<QPoint> todo;
+                for (int i = 0; i < size; ++i)
+                    todo.insert(todo.end(), {QPoint(i, 0), QPoint(i, size - 1), QPoint(0, i), QPoint(size - 1, i)});
+                while (!todo.empty()) {
+                    const QPoint q = todo.back();
+                    todo.pop_back();
+                    const auto at = size_t(q.y() * size + q.x());
+                    if (q.x() < 0 || q.y() < 0 || q.x() >= size || q.y() >= size || reached[at] || fill[at])
+                        continue;
+                    reached[at] = true;
+                    todo.insert(todo.end(), {q + QPoint(1, 0), q - QPoint(1, 0), q + QPoint(0, 1), q - QPoint(0, 1)});
+                }
+                int middleReached = 0;
+                for (int y = size / 4; y < size - size / 4; ++y)
+                    for (int x = size / 4; x < size - size / 4; ++x)
+                        middleReached += reached[size_t(y * size + x)] ? 1 : 0;
+                const bool ring = middleReached == 0;
+                EXPECT_EQ(ring, size >= 20) << minutes << " minutes at " << size << " px, the panel "
+                                            << (known ? "known" : "unknown");
+            }
+        }
     }
 }
 

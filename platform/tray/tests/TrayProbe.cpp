@@ -1,20 +1,27 @@
 // A small program for the tests: shows an XEmbed tray item whose icon is a square of the slot's
 // short side less 2 px on each edge, in the colour the item chose (magenta when it chose none), and
-// prints "slot <w>x<h> at <x>,<y> fg <#rrggbb|none>" whenever that changes. Once it shows in a
-// colour, it gives the item three new faces and prints "lookups <before> <after>": how often the
-// panel's colours had been looked up before them and after.
+// prints "slot <w>x<h> at <x>,<y> fg <#rrggbb|none>" whenever that changes. On SIGUSR1, once it
+// shows in a colour and no lookup is due, it gives the item three new faces and prints
+// "lookups <before> <after>": how often the panel's colours had been looked up before them and after.
 #include "platform/tray/xembed/XEmbedTrayItem.hpp"
 
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 
 using namespace vorelo;
 
+namespace {
+volatile std::sig_atomic_t facesAsked = 0;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The test asks for the new faces once the tray has settled the slot.
+    std::signal(SIGUSR1, [](int) { facesAsked = 1; });
     XEmbedTrayItem item;
     TrayFace face;
     face.icon = [](const TrayIconRequest &request) {
@@ -45,10 +52,11 @@ int main(int argc, char **argv)
             last = line;
             std::printf("%s\n", qPrintable(line));
             std::fflush(stdout);
-            if (newFaces < 0 && item.foreground()) {
-                newFaces = 3;
-                lookupsBefore = item.colourLookups();
-            }
+        }
+        // Once asked, with the colour known and no lookup still to come for the slot.
+        if (newFaces < 0 && facesAsked && item.foreground() && !item.lookupDue()) {
+            newFaces = 3;
+            lookupsBefore = item.colourLookups();
         }
         if (newFaces > 0) {
             face.toolTipTitle = QStringLiteral("probe %1").arg(newFaces);

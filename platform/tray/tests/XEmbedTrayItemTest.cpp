@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,14 +115,15 @@ TEST_P(XEmbedTrayItemTest, DrawsForItsSlotInAColourForThePanel)
 
     Subprocess probe({VORELO_TRAY_PROBE, "-platform", "xcb", "-display", display.name()});
     std::optional<Probed> shown;
+    // The tray makes the slot as tall as its panel (less a border), perhaps only after the item
+    // has shown in a first one; the icon is drawn for it, in a colour for the panel.
     while (auto line = probe.readLine()) {
         shown = parse(*line);
-        if (shown && shown->foreground != QLatin1String("none") && !shown->slot.isEmpty())
+        if (shown && shown->foreground != QLatin1String("none") && shown->slot.height() == c.height - 2)
             break;
     }
     ASSERT_TRUE(shown) << "the item never showed in the tray";
     EXPECT_EQ(shown->foreground, QString::fromLatin1(c.foreground));
-    // The tray makes the slot as tall as its panel (less a border); the icon is drawn for it.
     EXPECT_EQ(shown->slot.height(), c.height - 2);
 
     // The square drawn for the slot's short side shows at its own size, not scaled into the slot,
@@ -147,6 +149,7 @@ TEST_P(XEmbedTrayItemTest, DrawsForItsSlotInAColourForThePanel)
         << "the panel shows in the corner: " << shot.pixelColor(0, 0).name().toStdString();
 
     // New faces (the countdown moving on) keep the slot and the tray: the colours are not looked up again.
+    ::kill(probe.pid(), SIGUSR1);
     std::optional<std::pair<int, int>> lookups;
     while (auto line = probe.readLine(15s)) {
         int before = 0, after = 0;
@@ -157,6 +160,118 @@ TEST_P(XEmbedTrayItemTest, DrawsForItsSlotInAColourForThePanel)
     }
     ASSERT_TRUE(lookups) << "the probe never changed its face";
     EXPECT_EQ(lookups->second, lookups->first);
+}
+
+// A tray of the test's own that shows the icon before it takes it in, the way a busy tray that is
+// slow to lay out its panel ends up doing: the icon is painted (and its colours looked up) while
+// it still stands alone on the root, and then docked in a slot of the size it already has, which
+// Qt does not paint again.
+class SlowTray {
+public:
+    SlowTray(Connection &x, const QColor &panel) : x_(x)
+    {
+        const xcb_window_t root = x.screen->root;
+        owner_ = xcb_generate_id(x.c);
+        xcb_create_window(x.c, XCB_COPY_FROM_PARENT, owner_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_atom_t selection = x.atom("_NET_SYSTEM_TRAY_S0");
+        xcb_set_selection_owner(x.c, owner_, selection, XCB_CURRENT_TIME);
+        xcb_client_message_event_t manager{};
+        manager.response_type = XCB_CLIENT_MESSAGE;
+        manager.format = 32;
+        manager.window = root;
+        manager.type = x.atom("MANAGER");
+        manager.data.data32[0] = XCB_CURRENT_TIME;
+        manager.data.data32[1] = selection;
+        manager.data.data32[2] = owner_;
+        xcb_send_event(x.c, 0, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&manager));
+        // A solid panel across the top of the screen (the root visual is 24-bit true colour).
+        panel_ = xcb_generate_id(x.c);
+        const uint32_t values[] = {uint32_t(panel.rgb() & 0xffffff), 1};
+        xcb_create_window(x.c, XCB_COPY_FROM_PARENT, panel_, root, 0, 0, 300, 24, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          x.screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(x.c, panel_);
+        xcb_flush(x.c);
+    }
+
+    // The window that asks to be docked, once it has asked.
+    xcb_window_t dockRequest(std::chrono::seconds patience)
+    {
+        const xcb_atom_t opcode = x_.atom("_NET_SYSTEM_TRAY_OPCODE");
+        for (const auto until = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < until;) {
+            xcb_generic_event_t *event = xcb_poll_for_event(x_.c);
+            if (!event) {
+                std::this_thread::sleep_for(20ms); // xcb has no wait with a time-out
+                continue;
+            }
+            xcb_window_t icon = XCB_WINDOW_NONE;
+            const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == opcode
+                && message->data.data32[1] == 0 /* SYSTEM_TRAY_REQUEST_DOCK */)
+                icon = message->data.data32[2];
+            std::free(event);
+            if (icon != XCB_WINDOW_NONE)
+                return icon;
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    // Tells the icon it is embedded, so that Qt maps it where it stands.
+    void show(xcb_window_t icon)
+    {
+        xcb_client_message_event_t embedded{};
+        embedded.response_type = XCB_CLIENT_MESSAGE;
+        embedded.format = 32;
+        embedded.window = icon;
+        embedded.type = x_.atom("_XEMBED");
+        embedded.data.data32[0] = XCB_CURRENT_TIME;
+        embedded.data.data32[1] = 0; // XEMBED_EMBEDDED_NOTIFY
+        embedded.data.data32[3] = panel_;
+        xcb_send_event(x_.c, 0, icon, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&embedded));
+        xcb_flush(x_.c);
+    }
+
+    void dock(xcb_window_t icon)
+    {
+        xcb_reparent_window(x_.c, icon, panel_, 1, 1);
+        xcb_map_window(x_.c, icon);
+        xcb_flush(x_.c);
+    }
+
+private:
+    Connection &x_;
+    xcb_window_t owner_ = XCB_WINDOW_NONE;
+    xcb_window_t panel_ = XCB_WINDOW_NONE;
+};
+
+TEST(XEmbedTrayItemTest, LearnsThePanelsColourWhenTheTrayTakesTheIconInLate)
+{
+    if (!VirtualDisplay::available())
+        GTEST_SKIP() << "needs Xvfb";
+    VirtualDisplay display(640, 480);
+    Connection x(display.name());
+    SlowTray tray(x, QColor(0x20, 0x20, 0x20));
+    Subprocess probe({VORELO_TRAY_PROBE, "-platform", "xcb", "-display", display.name()});
+    const xcb_window_t icon = tray.dockRequest(60s);
+    ASSERT_NE(icon, xcb_window_t(XCB_WINDOW_NONE)) << "the item never asked to be docked";
+    tray.show(icon);
+    std::optional<Probed> shown;
+    while (auto line = probe.readLine()) {
+        if ((shown = parse(*line)))
+            break;
+    }
+    ASSERT_TRUE(shown) << "the item was never painted";
+    EXPECT_EQ(shown->foreground.toStdString(), "none") << "on the root there is no panel to read";
+
+    tray.dock(icon);
+    // The lookups that found nothing go on for a while; the one after docking finds the panel.
+    while (auto line = probe.readLine(45s)) {
+        shown = parse(*line);
+        if (shown && shown->foreground != QLatin1String("none"))
+            break;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->foreground.toStdString(), "#f4f4f4");
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, XEmbedTrayItemTest,

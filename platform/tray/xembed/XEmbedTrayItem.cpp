@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <algorithm>
 
 namespace vorelo {
 
@@ -19,8 +20,11 @@ xcb_connection_t *x11Connection()
 } // namespace
 
 XEmbedTrayItem::XEmbedTrayItem(QObject *parent)
-    : TrayItem(parent), state_(std::make_shared<SlotIconEngine::State>()), tray_(new QSystemTrayIcon(this))
+    : TrayItem(parent), state_(std::make_shared<SlotIconEngine::State>()), tray_(new QSystemTrayIcon(this)),
+      again_(new QTimer(this))
 {
+    again_->setSingleShot(true);
+    connect(again_, &QTimer::timeout, this, &XEmbedTrayItem::learnColours);
     state_->painted = [this](QSize slot, WId window) { painted(slot, window); };
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick
@@ -46,8 +50,12 @@ bool XEmbedTrayItem::nativeEventFilter(const QByteArray &eventType, void *messag
     if (window_ && eventType == "xcb_generic_event_t") {
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY
-            && reinterpret_cast<const xcb_reparent_notify_event_t *>(event)->window == xcb_window_t(window_))
+            && reinterpret_cast<const xcb_reparent_notify_event_t *>(event)->window == xcb_window_t(window_)) {
+            // Docked into a tray (or back on the root): look now. Qt need not paint the icon again
+            // when the tray keeps the size it already has.
             coloursDue_ = true;
+            lookSoon(0);
+        }
     }
     return false;
 }
@@ -77,8 +85,15 @@ void XEmbedTrayItem::painted(QSize slot, WId window)
     if (coloursDue_) {
         coloursDue_ = false;
         // Once the tray has drawn its background behind the new icon.
-        QTimer::singleShot(0, this, &XEmbedTrayItem::learnColours);
+        lookSoon(0);
     }
+}
+
+void XEmbedTrayItem::lookSoon(int attempt)
+{
+    attempt_ = attempt;
+    // 50 ms, doubling up to 2 s: about half a minute in all for a tray that docks or paints late.
+    again_->start(attempt == 0 ? 0 : std::min(2000, 50 << std::min(attempt - 1, 6)));
 }
 
 void XEmbedTrayItem::learnColours()
@@ -93,14 +108,21 @@ void XEmbedTrayItem::learnColours()
         if (const auto background = PanelColors::backgroundBehind(c, screen, xcb_window_t(window_)))
             foreground = PanelColors::foregroundOn(*background);
     }
-    // Nothing learnt (the icon not docked yet, or the tray blends icons itself): look again when
-    // it is next painted, which docking brings about.
-    if (!foreground)
-        coloursDue_ = true;
+    // Nothing learnt: the icon is not docked yet, the tray has not shown its background, or it
+    // blends icons itself. Look again a little later, a bounded number of times, and when the icon
+    // is next docked or painted.
+    coloursDue_ = !foreground;
+    if (!foreground && attempt_ < patience)
+        lookSoon(attempt_ + 1);
     if (foreground == state_->foreground)
         return;
     state_->foreground = foreground;
     refresh();
+}
+
+bool XEmbedTrayItem::lookupDue() const
+{
+    return again_->isActive();
 }
 
 bool XEmbedTrayItem::isShown() const
