@@ -3,6 +3,7 @@
 #include "app/controller/TimerSource.hpp"
 #include "app/style/ViewStyle.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHideEvent>
 #include <QShowEvent>
@@ -27,6 +28,12 @@ QuietPanel::QuietPanel(const QString &title, TimerSource &timers)
     setWindowTitle(title);
     // Usually not the active window, yet it is what the user is asked to read.
     style::drawAsActive(this);
+    // Until the user moves here the panel holds the focus itself and swallows keys, so the focus
+    // reaches a button only from outside: a screen reader moving the user there.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now != this && isAncestorOf(now))
+            userMoved();
+    });
 }
 
 QuietPanel::~QuietPanel() = default;
