@@ -75,10 +75,15 @@ protected:
     }
 };
 
-// Height follows the content (a long message wraps), never below the panel's standard height.
-void sizeToContent(QWidget *panel, QWidget *view, int width, int minimumHeight)
+// As wide as the content and the frame around it; the height follows the content (a long message
+// wraps), never below the panel's standard height. Measured through the panel's own layout, so that
+// the frame counts too.
+void sizeToContent(QWidget *panel, int minimumHeight)
 {
-    int height = view->hasHeightForWidth() ? view->heightForWidth(width) : view->sizeHint().height();
+    const QLayout *layout = panel->layout();
+    const int width = layout->totalMinimumSize().width();
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
     panel->setFixedSize(width, std::max(height, minimumHeight));
 }
 
@@ -108,10 +113,10 @@ void placeInCorner(QWidget *panel, const QWidget *other)
 
 // The prompt and the eye-break panel: a quiet panel in the corner, apart from the other one, on
 // every desktop.
-void showInCorner(QuietPanel *panel, QWidget *view, int width, int minimumHeight, const QWidget *other)
+void showInCorner(QuietPanel *panel, QWidget *view, int minimumHeight, const QWidget *other)
 {
     host(panel, view);
-    sizeToContent(panel, view, width, minimumHeight);
+    sizeToContent(panel, minimumHeight);
     placeInCorner(panel, other);
     // Listed in the window switcher: from there the keyboard reaches its buttons.
     keepAboveOnAllDesktops(*panel, Switcher::listed);
@@ -274,7 +279,7 @@ void DesktopBreakWindows::showPrompt(const QString &title, const QString &messag
     }
     auto *panel = new QuietPanel(title, timers_);
     auto *view = new PromptView(title, message, wrapped, panel);
-    showInCorner(panel, view, 320, 120, eyePanel_);
+    showInCorner(panel, view, 120, eyePanel_);
     prompt_ = panel;
     accessibility::announce(panel, view->announcement());
     // Left alone, the prompt goes away without running any action.
@@ -307,7 +312,7 @@ void DesktopBreakWindows::showEyeBreak(qint64 seconds, std::function<void(bool)>
                 onDone(completed);
         },
         timers_, panel);
-    showInCorner(panel, view, 300, 104, prompt_);
+    showInCorner(panel, view, 104, prompt_);
     eyePanel_ = panel;
     accessibility::announce(panel, view->announcement());
 }

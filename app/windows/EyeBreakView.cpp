@@ -45,7 +45,6 @@ EyeBreakView::EyeBreakView(qint64 seconds, std::function<void(bool)> onDone, Tim
     auto *row = new QHBoxLayout(this);
     row->setSpacing(14);
     row->setContentsMargins(14, 14, 14, 14);
-    row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     ring_ = new CountdownRing(52, 5, eyeTeal(), this);
     auto *inRing = new QVBoxLayout(ring_);
@@ -56,8 +55,11 @@ EyeBreakView::EyeBreakView(qint64 seconds, std::function<void(bool)> onDone, Tim
     inRing->addWidget(number_);
     row->addWidget(ring_, 0, Qt::AlignVCenter);
 
+    // Centred by stretches, not by the layout's alignment: an aligned layout is given the height its
+    // text needs at its preferred width, not at the width it gets, and a longer text was cut.
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
+    column->addStretch(1);
     heading_ = new QLabel(text("Rest your eyes"), this);
     style::apply(heading_, style::TextStyle::headline, style::Tone::primary);
     column->addWidget(heading_);
@@ -70,6 +72,7 @@ EyeBreakView::EyeBreakView(qint64 seconds, std::function<void(bool)> onDone, Tim
     skipButton->setFont(style::font(style::TextStyle::caption));
     style::FocusRing::attach(skipButton);
     column->addWidget(skipButton, 0, Qt::AlignLeft);
+    column->addStretch(1);
     row->addLayout(column, 1);
     connect(skipButton, &QPushButton::clicked, this, [this] { skip(); });
 

@@ -27,7 +27,6 @@ PromptView::PromptView(const QString &title, const QString &message, const QList
     auto *column = new QVBoxLayout(this);
     column->setSpacing(8);
     column->setContentsMargins(14, 14, 14, 14);
-    column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto *heading = new QLabel(title, this);
     heading->setTextFormat(Qt::PlainText);
@@ -59,6 +58,9 @@ PromptView::PromptView(const QString &title, const QString &message, const QList
     }
     row->addStretch(1);
     column->addLayout(row);
+    // At the top by a stretch, not by the layout's alignment: an aligned layout is given the height its
+    // text needs at its preferred width, not at the width it gets, and a longer text was cut.
+    column->addStretch(1);
     // Styles widen a short title to a minimum width and give a long one a thin margin; every button
     // here gets the same room beside its title instead, as much as the panel's width allows.
     if (!buttons.isEmpty()) {

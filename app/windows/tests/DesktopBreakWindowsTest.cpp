@@ -6,6 +6,7 @@
 #include "app/windows/tests/ManualTimerSource.hpp"
 #include "app/windows/tests/WindowTesting.hpp"
 #include "kit/BreakRoutines.hpp"
+#include "platform/texts/Texts.hpp"
 #include "tests/support/Palettes.hpp"
 
 #include <QApplication>
@@ -146,7 +147,7 @@ TEST_F(DesktopBreakWindowsTest, PromptSitsTopRightWithoutTakingTheFocusButCanBeG
     QWidget *prompt = windows->prompt();
     ASSERT_NE(prompt, nullptr);
     EXPECT_TRUE(prompt->isVisible());
-    EXPECT_EQ(prompt->width(), 320);
+    EXPECT_EQ(prompt->contentsRect().width(), 320) << "inside its frame";
     EXPECT_GE(prompt->height(), 120);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(prompt->geometry().right(), area.right() - 20);
@@ -157,7 +158,7 @@ TEST_F(DesktopBreakWindowsTest, PromptSitsTopRightWithoutTakingTheFocusButCanBeG
     const int shortHeight = prompt->height();
 
     windows->showPrompt("Time to stand", QString("A long message that has to wrap. ").repeated(12), {});
-    EXPECT_EQ(windows->prompt()->width(), 320);
+    EXPECT_EQ(windows->prompt()->contentsRect().width(), 320);
     EXPECT_GT(windows->prompt()->height(), shortHeight);
 }
 
@@ -237,7 +238,7 @@ TEST_F(DesktopBreakWindowsTest, EyeBreakRunsInAQuietPanelAndClosesBeforeReportin
     });
     ASSERT_TRUE(windows->hasEyePanel());
     QWidget *panel = windows->eyePanel();
-    EXPECT_EQ(panel->width(), 300);
+    EXPECT_EQ(panel->contentsRect().width(), 300) << "inside its frame";
     EXPECT_GE(panel->height(), 104);
     EXPECT_EQ(panel->windowTitle(), "Eye break");
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -406,6 +407,53 @@ TEST_F(DesktopBreakWindowsTest, QuietPanelsNeverCoverEachOther)
         windows->closeAll();
         testing::flushDeletes();
     }
+}
+
+// Every text of the quiet panels shows whole, in each language: each label gets at least the height
+// its text needs at the width it is given, and the content stays inside the panel's frame.
+TEST_F(DesktopBreakWindowsTest, QuietPanelTextsShowWholeInEveryLanguage)
+{
+    const std::function<void(DesktopBreakWindows &)> prompts[] = {
+        [](DesktopBreakWindows &w) {
+            w.showPrompt(text("Time to stand up"),
+                         pluralText("You've been sitting for %lld minutes. Stand, stretch, walk for a minute.", 45,
+                                    {qint64(45)}),
+                         {{text("1-min break"), [] {}}, {text("I stood up"), [] {}}, {text("Snooze"), [] {}}});
+        },
+        [](DesktopBreakWindows &w) {
+            w.showPrompt(text("Vorelo cannot save your changes"),
+                         text("%@ Your changes are kept while Vorelo runs and saved as soon as this is fixed.",
+                              {text("Cannot write %@: %@.", {QStringLiteral("/home/ana/.config/vorelo/defaults.json"),
+                                                             QStringLiteral("No space left on device")})}),
+                         {{text("OK"), [] {}}});
+        },
+    };
+    for (const char *language : {"en", "es"}) {
+        SCOPED_TRACE(language);
+        setTextLocale(TextLocale{language, {}});
+        for (const auto &showPrompt : prompts) {
+            showPrompt(*windows);
+            showEyeBreak();
+            for (QWidget *panel : {windows->prompt(), windows->eyePanel()}) {
+                ASSERT_NE(panel, nullptr);
+                SCOPED_TRACE(panel->windowTitle().toStdString());
+                for (QWidget *view : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                    EXPECT_TRUE(panel->contentsRect().contains(view->geometry()))
+                        << "content " << view->width() << "x" << view->height() << " in a frame of "
+                        << panel->contentsRect().width() << "x" << panel->contentsRect().height();
+                }
+                for (QLabel *label : panel->findChildren<QLabel *>()) {
+                    if (label->hasHeightForWidth()) {
+                        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                            << label->text().toStdString() << " at " << label->width() << " pixels";
+                    }
+                }
+            }
+            windows->closeAll();
+            testing::flushDeletes();
+        }
+    }
+    setTextLocale(TextLocale{});
 }
 
 // Keys that reach a quiet panel before the user moved to it press nothing: the panel may have been
