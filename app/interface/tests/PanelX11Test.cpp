@@ -3,7 +3,7 @@
 // tool window's type alone does that on xfwm4 only, and window managers forget the state of a window
 // once it is closed.
 #include "app/interface/PanelWindow.hpp"
-#include "app/windows/tests/X11Properties.hpp"
+#include "app/windows/tests/X11WindowManagers.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TempHome.hpp"
@@ -11,7 +11,7 @@
 
 #include <QWidget>
 #include <gtest/gtest.h>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,23 +19,6 @@ namespace vorelo {
 namespace {
 
 using namespace vorelo::testing;
-
-struct WindowManager {
-    const char *name;
-    std::vector<std::string> command;
-    // Whether it prints "ready" once it manages windows; otherwise its EWMH check window tells.
-    bool saysReady;
-};
-
-const WindowManager windowManagers[] = {
-    {"Openbox", {"openbox", "--sm-disable", "--startup", "echo ready"}, true},
-    {"Xfwm4", {"xfwm4", "--compositor=off"}, false},
-};
-
-bool managed(xcb_window_t window)
-{
-    return contains(x11Property(x11Root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW), window);
-}
 
 // What the window manager made of the window, in its own properties.
 std::string describe(xcb_window_t window)
@@ -72,15 +55,8 @@ TEST_P(PanelUnderWindowManager, OpensOutOfTheTaskBarOnEveryDesktopEachTime)
     TempHome home;
     PrivateBus bus({"/usr/share/dbus-1/services"});
     bus.makeSessionBus();
-    Subprocess manager(wm.command, {"NO_AT_BRIDGE=1"});
-    if (wm.saysReady) {
-        std::optional<std::string> line;
-        while ((line = manager.readLine()) && *line != "ready") {
-        }
-        ASSERT_TRUE(line) << wm.name << " did not start";
-    }
-    ASSERT_TRUE(waitFor([] { return !x11Property(x11Root(), "_NET_SUPPORTING_WM_CHECK").empty(); }))
-        << wm.name << " did not start";
+    std::unique_ptr<Subprocess> manager;
+    ASSERT_TRUE(startWindowManager(wm, manager));
 
     auto *content = new QWidget;
     content->setFixedSize(330, 420);
@@ -105,8 +81,7 @@ TEST_P(PanelUnderWindowManager, OpensOutOfTheTaskBarOnEveryDesktopEachTime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(X11, PanelUnderWindowManager, ::testing::ValuesIn(windowManagers),
-                         [](const ::testing::TestParamInfo<WindowManager> &wm) { return std::string(wm.param.name); });
+INSTANTIATE_TEST_SUITE_P(X11, PanelUnderWindowManager, ::testing::ValuesIn(windowManagers), windowManagerName);
 
 } // namespace
 } // namespace vorelo

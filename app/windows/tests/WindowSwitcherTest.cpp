@@ -4,7 +4,7 @@
 #include "app/windows/DesktopBreakWindows.hpp"
 #include "app/windows/tests/ManualTimerSource.hpp"
 #include "app/windows/tests/WindowTesting.hpp"
-#include "app/windows/tests/X11Properties.hpp"
+#include "app/windows/tests/X11WindowManagers.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/Renders.hpp"
@@ -26,20 +26,6 @@ namespace vorelo {
 namespace {
 
 using namespace vorelo::testing;
-
-struct WindowManager {
-    const char *name;
-    std::vector<std::string> command;
-    // Whether it prints "ready" once it manages windows; otherwise its EWMH check window tells.
-    bool saysReady;
-};
-
-// xfwm4 reads its settings (Alt+Tab among them) from xfconfd, which the session bus starts. Openbox
-// announces its check window before it handles new windows: it says when it has started instead.
-const WindowManager windowManagers[] = {
-    {"Xfwm4", {"xfwm4", "--compositor=off"}, false},
-    {"Openbox", {"openbox", "--sm-disable", "--startup", "echo ready"}, true},
-};
 
 struct Panel {
     const char *name;
@@ -64,12 +50,6 @@ xcb_window_t activeWindow()
 {
     const auto active = x11Property(x11Root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
     return active.empty() ? xcb_window_t(XCB_WINDOW_NONE) : active.front();
-}
-
-// The window manager has put the window in its window list.
-bool managed(xcb_window_t window)
-{
-    return contains(x11Property(x11Root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW), window);
 }
 
 // Keys typed through the X server, as the keyboard would.
@@ -120,15 +100,7 @@ protected:
         if (!haveProgram(wm.command.front()) || !haveProgram("xdotool"))
             GTEST_SKIP() << wm.command.front() << " or xdotool is not installed";
         bus.makeSessionBus();
-        manager = std::make_unique<Subprocess>(wm.command, std::vector<std::string>{"NO_AT_BRIDGE=1"});
-        if (wm.saysReady) {
-            std::optional<std::string> line;
-            while ((line = manager->readLine()) && *line != "ready") {
-            }
-            ASSERT_TRUE(line) << wm.name << " did not start";
-        }
-        ASSERT_TRUE(waitFor([] { return !x11Property(x11Root(), "_NET_SUPPORTING_WM_CHECK").empty(); }))
-            << wm.name << " did not start";
+        ASSERT_TRUE(startWindowManager(wm, manager));
     }
 
     // Shows the window in use and gives it the keyboard; returns its X window.
@@ -242,8 +214,7 @@ TEST_P(WindowSwitcher, TwoPanelsStandApartAndKeysPressNothingUnasked)
     std::printf("keys after the skip went to the %s\n", promptKeys.releases ? "reminder panel" : "window in use");
 }
 
-INSTANTIATE_TEST_SUITE_P(X11, WindowSwitcher, ::testing::ValuesIn(windowManagers),
-                         [](const ::testing::TestParamInfo<WindowManager> &wm) { return std::string(wm.param.name); });
+INSTANTIATE_TEST_SUITE_P(X11, WindowSwitcher, ::testing::ValuesIn(windowManagers), windowManagerName);
 
 } // namespace
 } // namespace vorelo

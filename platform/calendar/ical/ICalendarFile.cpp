@@ -626,14 +626,20 @@ struct ICalendarFile::Impl {
                 c.done = true;
                 break;
             }
-            c.searchFrom(t, 1);
-            if (!t.zone && !t.is_date)
-                t.zone = e.dtstart.zone;
-            c.last = toUnix(t, e.zone);
-            if (c.last > lower)
-                c.ahead.push_back(c.last);
+            take(e, c, t, lower);
         }
         account(budget, spent);
+    }
+
+    // An occurrence libical gave: the search goes on after it, and it is kept if the query may meet it.
+    void take(const Event &e, RuleCursor &c, icaltimetype t, std::time_t lower) const
+    {
+        c.searchFrom(t, 1);
+        if (!t.zone && !t.is_date)
+            t.zone = e.dtstart.zone;
+        c.last = toUnix(t, e.zone);
+        if (c.last > lower)
+            c.ahead.push_back(c.last);
     }
 
     // A new iterator for a rule libical alone follows: from where the rule is (just before the query
@@ -705,12 +711,7 @@ struct ICalendarFile::Impl {
                 continue;
             }
             spent += RecurrenceDays::periodsBetween(c.rule.freq, from, RecurrenceDays::dayOf(t));
-            c.searchFrom(t, 1);
-            if (!t.zone && !t.is_date)
-                t.zone = e.dtstart.zone;
-            c.last = toUnix(t, e.zone);
-            if (c.last > lower)
-                c.ahead.push_back(c.last);
+            take(e, c, t, lower);
             c.done = c.remaining > 0 && --c.remaining == 0;
         }
         account(budget, spent);
