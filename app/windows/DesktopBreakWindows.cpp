@@ -14,6 +14,7 @@
 #include "platform/accessibility/Accessibility.hpp"
 #include "platform/desktop/DesktopSession.hpp"
 #include "platform/stacking/WindowFade.hpp"
+#include "platform/stacking/WindowStacking.hpp"
 #include "platform/texts/Texts.hpp"
 
 #include <QCloseEvent>
@@ -123,15 +124,18 @@ void showInCorner(QuietPanel *panel, QWidget *view, int minimumHeight, const QWi
     panel->show();
 }
 
-// Lets a quiet panel go; the window manager may hand the keyboard to the one left, which must not
-// take it as the user's move.
+// Lets a quiet panel go. The window manager may hand the keyboard to the one left, which must not
+// take it as the user's move; where Vorelo can, the keyboard goes back to the user's window instead.
 void releaseQuiet(QuietPanel *&panel, QuietPanel *left)
 {
     if (!panel)
         return;
     // First: the hand-over may come as the panel closes.
-    if (left)
+    if (left) {
         left->unsettle();
+        if (left->isVisible() && panel->takesKeys() && panel->isActiveWindow())
+            returnKeyboard();
+    }
     release(panel);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/controller/TimerSource.hpp"
 #include "app/style/ViewStyle.hpp"
+#include "platform/stacking/WindowStacking.hpp"
 
 #include <QApplication>
 #include <QEvent>
@@ -70,6 +71,7 @@ void QuietPanel::showEvent(QShowEvent *event)
     if (QWindow *window = windowHandle(); window && window != watched_) {
         window->installEventFilter(this);
         watched_ = window;
+        passOver(*window);
     }
     if (!userMoved_) {
         // Activated before the user moves here, the panel holds the focus itself, not a button.

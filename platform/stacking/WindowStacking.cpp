@@ -34,4 +34,16 @@ void placePopup(QWindow &window, QPoint position)
     }
 }
 
+void passOver(QWindow &window)
+{
+    if (sessionBackends().stacking == StackingSource::x11Hints)
+        x11PassOver(window);
+}
+
+void returnKeyboard()
+{
+    if (sessionBackends().stacking == StackingSource::x11Hints)
+        x11ReturnKeyboard();
+}
+
 } // namespace vorelo

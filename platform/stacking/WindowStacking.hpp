@@ -30,4 +30,13 @@ void keepOnAllDesktops(QWindow &window, Stacking stacking, std::optional<QPoint>
 // an unmapped window), and again when the position changes while it is shown.
 void placePopup(QWindow &window, QPoint position);
 
+// A window the user only passes through (a small panel): never the one the keyboard goes back to.
+// Call before its first show; on X11 the window the user works in is followed from then on.
+void passOver(QWindow &window);
+// Asks the window manager to give the keyboard back to the window the user last worked in (the last
+// active window not passed over), if it is still there. Call before a passed-over window that has the
+// keyboard goes, or the window manager hands it to whatever it likes. X11 only: elsewhere nothing
+// happens.
+void returnKeyboard();
+
 } // namespace vorelo

@@ -160,8 +160,8 @@ TEST_P(WindowSwitcher, ReachesTheQuietPanels)
 }
 
 // The reminder panel and the eye break up together: apart on the screen, neither takes the keyboard,
-// and once the user has switched to the eye break and skipped it, the keys that follow press nothing
-// on the reminder panel, wherever the window manager sends them.
+// and once the user has switched to the eye break and skipped it, the keyboard goes back to the window
+// in use and the keys that follow press nothing on the reminder panel.
 TEST_P(WindowSwitcher, TwoPanelsStandApartAndKeysPressNothingUnasked)
 {
     QWidget work;
@@ -203,15 +203,20 @@ TEST_P(WindowSwitcher, TwoPanelsStandApartAndKeysPressNothingUnasked)
     ASSERT_TRUE(waitFor([&] { return !windows.hasEyePanel(); }));
     EXPECT_EQ(events, std::vector<std::string>{"eye skipped"});
 
-    // Where the keyboard goes now is the window manager's choice; on the reminder panel it presses nothing.
+    // The keyboard goes back to the window the user came from, not to the reminder panel.
     ASSERT_TRUE(waitFor([&] { return activeWindow() != eyeId && activeWindow() != XCB_WINDOW_NONE; }));
+    EXPECT_TRUE(waitFor([&] { return activeWindow() == workId; }))
+        << "the window manager gave the keyboard to "
+        << (activeWindow() == promptId ? "the reminder panel" : "another window");
     KeyWatch promptKeys(prompt->windowHandle());
+    const int workBefore = workKeys.releases;
     type("space");
     type("Return");
-    ASSERT_TRUE(waitFor([&] { return promptKeys.releases + workKeys.releases >= 2; })) << "the keys went nowhere";
+    ASSERT_TRUE(waitFor([&] { return promptKeys.releases + workKeys.releases - workBefore >= 2; }))
+        << "the keys went nowhere";
+    EXPECT_EQ(promptKeys.releases, 0) << "the user's typing went to the reminder panel";
     EXPECT_EQ(events, std::vector<std::string>{"eye skipped"}) << "the next keys pressed the reminder's button";
     saveScreen(shot("after-skip"));
-    std::printf("keys after the skip went to the %s\n", promptKeys.releases ? "reminder panel" : "window in use");
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, WindowSwitcher, ::testing::ValuesIn(windowManagers), windowManagerName);

@@ -1,6 +1,10 @@
 #include "platform/stacking/x11/X11Stacking.hpp"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QGuiApplication>
+#include <QList>
+#include <QPointer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
@@ -23,6 +27,11 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
     return result;
 }
 
+xcb_window_t rootOf(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
 // A request to the window manager about a mapped window, as EWMH has clients send it.
 void tellWindowManager(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type, std::vector<uint32_t> data)
 {
@@ -33,12 +42,140 @@ void tellWindowManager(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type
     event.type = type;
     data.resize(5);
     std::copy(data.begin(), data.end(), event.data.data32);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&event));
 }
 
+xcb_connection_t *x11Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The windows the user only passes through; gone ones drop out.
+QList<QPointer<QWindow>> &passedOver()
+{
+    static QList<QPointer<QWindow>> windows;
+    return windows;
+}
+
+bool isPassedOver(xcb_window_t id)
+{
+    passedOver().removeAll(nullptr);
+    return std::any_of(passedOver().cbegin(), passedOver().cend(),
+                       [id](const QPointer<QWindow> &w) { return w->handle() && xcb_window_t(w->winId()) == id; });
+}
+
+// Follows the window manager's active window through the root window's property changes, which Qt
+// listens to anyway, and the newest server time seen in events.
+class ActiveWindowFollower final : public QAbstractNativeEventFilter {
+public:
+    explicit ActiveWindowFollower(xcb_connection_t *c)
+        : c_(c), root_(rootOf(c)), activeAtom_(atom(c, "_NET_ACTIVE_WINDOW"))
+    {
+        readActive();
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            time = notify->time;
+            if (notify->window == root_ && notify->atom == activeAtom_)
+                readActive();
+            break;
+        }
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
+            time = reinterpret_cast<const xcb_key_press_event_t *>(event)->time;
+            break;
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+            time = reinterpret_cast<const xcb_button_press_event_t *>(event)->time;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    xcb_window_t userWindow = XCB_WINDOW_NONE;
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+
+private:
+    void readActive()
+    {
+        const auto cookie = xcb_get_property(c_, 0, root_, activeAtom_, XCB_ATOM_WINDOW, 0, 1);
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(c_, cookie, nullptr);
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+            const xcb_window_t active = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+            // None: the user works where X11 cannot tell (a Wayland window beside XWayland).
+            if (!isPassedOver(active))
+                userWindow = active;
+        }
+        std::free(reply);
+    }
+
+    xcb_connection_t *c_;
+    xcb_window_t root_;
+    xcb_atom_t activeAtom_;
+};
+
+// Started by the first window passed over, before it is shown: the active window then is the user's.
+ActiveWindowFollower *follower(xcb_connection_t *c)
+{
+    static ActiveWindowFollower *one = [c] {
+        auto *f = new ActiveWindowFollower(c); // lives as long as the process
+        qGuiApp->installNativeEventFilter(f);
+        return f;
+    }();
+    return one;
+}
+
 } // namespace
+
+void x11PassOver(QWindow &window)
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c)
+        return;
+    if (!passedOver().contains(&window))
+        passedOver().append(&window);
+    follower(c);
+}
+
+void x11ReturnKeyboard()
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c)
+        return;
+    const ActiveWindowFollower *f = follower(c);
+    const xcb_window_t window = f->userWindow;
+    if (window == XCB_WINDOW_NONE || isPassedOver(window))
+        return;
+    // Gone or minimised since: nothing to give the keyboard back to.
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (!viewable)
+        return;
+    // Asked as a pager asks, with a real time: xfwm4 takes a request without one for an
+    // application's and may refuse it as stealing the focus.
+    constexpr uint32_t pager = 2;
+    tellWindowManager(c, window, atom(c, "_NET_ACTIVE_WINDOW"), {pager, f->time});
+    // xfwm4 then sets the focus with the time of the last event it read, which the X server may
+    // ignore as older than the panel's own focus; so the focus moves now, at the user's own time,
+    // before the panel goes and the window manager picks a window of its own. Checked: a window gone
+    // in between is no error to report.
+    std::free(xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, f->time)));
+}
 
 namespace {
 
@@ -68,12 +205,9 @@ public:
 
 void x11KeepOnAllDesktops(QWindow &window, Stacking stacking, Switcher switcher)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    xcb_connection_t *c = x11Connection();
+    if (!c)
         return;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    xcb_connection_t *c = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
 
     const uint32_t allDesktops = 0xFFFFFFFF;

@@ -8,4 +8,8 @@ namespace vorelo {
 // mapped, requests to the window manager. A no-op off Qt's xcb platform.
 void x11KeepOnAllDesktops(QWindow &window, Stacking stacking, Switcher switcher);
 
+// See passOver() and returnKeyboard().
+void x11PassOver(QWindow &window);
+void x11ReturnKeyboard();
+
 } // namespace vorelo
