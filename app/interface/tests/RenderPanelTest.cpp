@@ -111,9 +111,7 @@ TEST(RenderPanel, SettingsTabInBothLanguages)
             s.eyeBreaks = s.escalate = s.workHoursOnly = true;
             f.storeSettings(s);
             f.model();
-            f.notifications->status = NotificationAuthorization::denied;
-            f.notifications->grantOnRequest = false;
-            f.model().requestNotificationPermission();
+            f.denyNotifications();
             PanelWindow window(new PanelView(f.model(), {[] {}, [](const QString &) {}, [] {}, [] {}, [] {}, [] {}}));
             auto *panel = window.findChild<PanelView *>();
             panel->setTab(1);

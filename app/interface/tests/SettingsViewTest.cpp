@@ -193,9 +193,7 @@ TEST(SettingsView, NoticesAndCaptions)
     EXPECT_EQ(child<QLabel>(view, "idleCaption")->text(),
               QStringLiteral("Being away from the keyboard for 7+ minutes, sleep or locking counts as a break."));
 
-    f.notifications->status = NotificationAuthorization::denied;
-    f.notifications->grantOnRequest = false;
-    f.model().requestNotificationPermission();
+    f.denyNotifications();
     view.refresh();
     EXPECT_TRUE(shown(view, "notificationsNotice"));
 }
@@ -340,9 +338,7 @@ TEST(SettingsView, EveryControlFitsTheTabInEveryLanguage)
             s.eyeBreaks = s.escalate = s.workHoursOnly = true;
             f.storeSettings(s);
             f.model();
-            f.notifications->status = NotificationAuthorization::denied;
-            f.notifications->grantOnRequest = false;
-            f.model().requestNotificationPermission();
+            f.denyNotifications();
             PanelView panel(f.model(), {[] {}, [](const QString &) {}, [] {}, [] {}, [] {}, [] {}});
             panel.setTab(1);
             panel.show();
@@ -380,9 +376,7 @@ TEST(SettingsView, TheNoticeColourFollowsTheTheme)
     ScopedPalette light(lightPalette());
     InterfaceFixture f;
     f.model();
-    f.notifications->status = NotificationAuthorization::denied;
-    f.notifications->grantOnRequest = false;
-    f.model().requestNotificationPermission();
+    f.denyNotifications();
     SettingsView view(f.model(), {});
     view.show();
     auto *notice = child<QLabel>(view, "notificationsNotice");

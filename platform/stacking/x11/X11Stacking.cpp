@@ -157,7 +157,7 @@ void x11ReturnKeyboard()
         return;
     const ActiveWindowFollower *f = follower(c);
     const xcb_window_t window = f->userWindow;
-    if (window == XCB_WINDOW_NONE || isPassedOver(window))
+    if (window == XCB_WINDOW_NONE)
         return;
     // Gone or minimised since: nothing to give the keyboard back to.
     xcb_get_window_attributes_reply_t *attributes =

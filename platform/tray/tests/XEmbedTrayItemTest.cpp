@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QRect>
 #include <QRegularExpression>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -34,6 +36,17 @@ struct Connection {
         const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return a;
+    }
+    // A 32-bit client message about `window`, sent to `to`.
+    void send(xcb_window_t to, uint32_t mask, xcb_window_t window, const char *type, std::array<uint32_t, 5> data) const
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom(type);
+        std::copy(data.begin(), data.end(), message.data.data32);
+        xcb_send_event(c, 0, to, mask, reinterpret_cast<const char *>(&message));
     }
     xcb_window_t trayOwner() const
     {
@@ -176,15 +189,7 @@ public:
                           XCB_COPY_FROM_PARENT, 0, nullptr);
         const xcb_atom_t selection = x.atom("_NET_SYSTEM_TRAY_S0");
         xcb_set_selection_owner(x.c, owner_, selection, XCB_CURRENT_TIME);
-        xcb_client_message_event_t manager{};
-        manager.response_type = XCB_CLIENT_MESSAGE;
-        manager.format = 32;
-        manager.window = root;
-        manager.type = x.atom("MANAGER");
-        manager.data.data32[0] = XCB_CURRENT_TIME;
-        manager.data.data32[1] = selection;
-        manager.data.data32[2] = owner_;
-        xcb_send_event(x.c, 0, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&manager));
+        x.send(root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, root, "MANAGER", {XCB_CURRENT_TIME, selection, owner_, 0, 0});
         // A solid panel across the top of the screen (the root visual is 24-bit true colour).
         panel_ = xcb_generate_id(x.c);
         const uint32_t values[] = {uint32_t(panel.rgb() & 0xffffff), 1};
@@ -219,15 +224,8 @@ public:
     // Tells the icon it is embedded, so that Qt maps it where it stands.
     void show(xcb_window_t icon)
     {
-        xcb_client_message_event_t embedded{};
-        embedded.response_type = XCB_CLIENT_MESSAGE;
-        embedded.format = 32;
-        embedded.window = icon;
-        embedded.type = x_.atom("_XEMBED");
-        embedded.data.data32[0] = XCB_CURRENT_TIME;
-        embedded.data.data32[1] = 0; // XEMBED_EMBEDDED_NOTIFY
-        embedded.data.data32[3] = panel_;
-        xcb_send_event(x_.c, 0, icon, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&embedded));
+        constexpr uint32_t embeddedNotify = 0;
+        x_.send(icon, XCB_EVENT_MASK_NO_EVENT, icon, "_XEMBED", {XCB_CURRENT_TIME, embeddedNotify, 0, panel_, 0});
         xcb_flush(x_.c);
     }
 
