@@ -190,8 +190,9 @@ void FreedesktopNotificationCenter::post(const NotificationRequest &request)
             closeNotification(id, server);
             return;
         }
-        if (switchOff_) {
-            // Turned off while on its way: the desktop hides it.
+        if (switchOff_ || (owner_ && server != *owner_)) {
+            // Turned off while on its way, so the desktop hides it; or its server gave up the
+            // name meanwhile and will not be there to answer.
             closeNotification(id, server);
             emit undelivered(request);
             return;
@@ -233,6 +234,7 @@ QList<NotificationRequest> FreedesktopNotificationCenter::takeBackShown(const st
 void FreedesktopNotificationCenter::serverChanged(const QString &newOwner)
 {
     capabilities_.reset();
+    owner_ = newOwner;
     // Whatever another server showed is gone with it, or shown by one we no longer talk to.
     const QList<NotificationRequest> lost = takeBackShown([&](const Posted &p) { return p.server != newOwner; });
     for (const NotificationRequest &request : lost)

@@ -90,6 +90,7 @@ private:
     std::optional<QStringList> capabilities_;
     QString busId_; // known once the bus has answered; the record is written only then
     QString server_; // the server that answered our last post
+    std::optional<QString> owner_; // who holds the name, once the bus has told us of a change
     bool switchOff_ = false;       // as last read
     bool switchReading_ = false;   // after a move, until the switch is read
     quint64 switchMoves_ = 0;

@@ -1,16 +1,18 @@
 #pragma once
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <utility>
 
 namespace vorelo::testing {
 
 // A small org.freedesktop.Notifications server on its own bus connection: records what it is
 // asked and emits the server's signals on request.
-class FakeNotificationServer : public QObject {
+class FakeNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
@@ -44,6 +46,16 @@ public:
         connection_.send(msg);
     }
 
+    // Replies to Notify wait for sendHeldReplies(), as from a server that is slow to answer.
+    bool holdReplies = false;
+    void sendHeldReplies()
+    {
+        for (const QDBusMessage &reply : std::exchange(held_, {}))
+            connection_.send(reply);
+    }
+    // Gives the name up but stays on the bus, as a server replaced by another does.
+    void releaseName() { connection_.unregisterService(QStringLiteral("org.freedesktop.Notifications")); }
+
     bool registered = false;
     QList<Notification> notified;
     QList<uint> closed;
@@ -62,6 +74,10 @@ public slots:
         Q_UNUSED(icon);
         const uint id = nextId_++;
         notified << Notification{id, appName, summary, body, actions, hints, timeout};
+        if (holdReplies) {
+            setDelayedReply(true);
+            held_ << message().createReply(id);
+        }
         return id;
     }
     void CloseNotification(uint id)
@@ -80,6 +96,7 @@ public slots:
 private:
     QDBusConnection connection_;
     QStringList capabilities_;
+    QList<QDBusMessage> held_;
     uint nextId_ = 7;
 
 public:

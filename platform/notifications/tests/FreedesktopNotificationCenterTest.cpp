@@ -132,7 +132,11 @@ TEST_F(FreedesktopNotificationCenterTest, TheDesktopsPerApplicationSwitchDeniesW
 // reminder it took away unanswered, or that found no server, is handed back.
 TEST_F(FreedesktopNotificationCenterTest, TheRouteFollowsServersThatComeAndGo)
 {
-    makeCenter();
+    TempHome home;
+    const QString record = QString::fromStdString((home.root() / "shown.json").string());
+    makeCenter({}, record);
+    int responses = 0;
+    QObject::connect(center.get(), &NotificationCenter::responseReceived, [&] { ++responses; });
     EXPECT_EQ(status(), NotificationAuthorization::denied);
     center->add({"tamble", "nobody there", "b", "stand", true});
     ASSERT_TRUE(waitFor([&] { return undelivered.size() == 1; }));
@@ -146,6 +150,9 @@ TEST_F(FreedesktopNotificationCenterTest, TheRouteFollowsServersThatComeAndGo)
     server->emitSignal("ActionInvoked", {answered, QString("snooze")});
     center->add({"tamble", "shown", "b", "stand", true});
     ASSERT_TRUE(waitFor([&] { return server->notified.size() == 2; }));
+    const uint shown = server->notified.last().id;
+    // The center has both replies and the answer before the server goes.
+    ASSERT_TRUE(waitFor([&] { return responses == 1 && ShownNotifications::read(record).ids == QList<uint>{answered, shown}; }));
 
     server.reset(); // the desktop's shell restarts
     ASSERT_TRUE(waitFor([&] { return changes == 2; })) << "a leaving server is noticed";
@@ -163,6 +170,24 @@ TEST_F(FreedesktopNotificationCenterTest, TheRouteFollowsServersThatComeAndGo)
     waitFor([] { return false; }, 100);
     EXPECT_EQ(server->closed, QList<uint>{next});
     EXPECT_EQ(undelivered.size(), 2);
+}
+
+// A server replaced by another may still answer a post it took before it gave up the name; it
+// will not be there to show it or pass on its answer.
+TEST_F(FreedesktopNotificationCenterTest, AReplyFromAServerThatGaveUpTheNameIsHandedBack)
+{
+    startServer();
+    makeCenter();
+    server->holdReplies = true;
+    center->add({"tamble", "on its way", "b", "stand", true});
+    ASSERT_TRUE(waitFor([&] { return server->notified.size() == 1; }));
+    server->releaseName();
+    ASSERT_TRUE(waitFor([&] { return changes == 1; }));
+    server->sendHeldReplies();
+    ASSERT_TRUE(waitFor([&] { return !undelivered.isEmpty(); }));
+    EXPECT_EQ(undelivered, QStringList{"on its way"});
+    EXPECT_TRUE(waitFor([&] { return server->closed == QList<uint>{server->notified[0].id}; }))
+        << "withdrawn from the server that may still show it";
 }
 
 // The desktop's per-application switch, moved while we run: reminders posted while it is read
