@@ -14,10 +14,11 @@ class TimerSource;
 // without taking the keyboard, drawn in the active colours.
 //
 // Keys act on it only once the user has moved to it: by a mouse press on it, by a screen reader
-// moving the focus to one of its buttons, or by an activation that comes while the panel is settled. For a moment after it appears, and after another of
-// Vorelo's panels goes away, it is not: an activation then is the desktop's doing (a Wayland
-// compositor activating every new window, a window manager handing the keyboard on), and the keys
-// that follow were typed for another window. Until the user moves to it, key presses press nothing
+// moving the focus to one of its buttons, or by an activation that comes while the panel is
+// settled. For a moment after it appears, and after another of Vorelo's panels goes away, it is
+// not: an activation then is the desktop's doing (a Wayland compositor activating every new
+// window, a window manager handing the keyboard on), and the keys that follow were typed for
+// another window. Until the user moves to it, key presses press nothing
 // and no button holds the focus.
 class QuietPanel final : public QFrame {
     Q_OBJECT

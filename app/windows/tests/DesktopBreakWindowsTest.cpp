@@ -358,12 +358,6 @@ TEST_F(DesktopBreakWindowsTest, GuidedBreakClosesTheOtherBreakWindowsAndReportsB
     EXPECT_EQ(windows->breakPanel(), nullptr);
 }
 
-} // namespace
-} // namespace vorelo
-
-namespace vorelo {
-namespace {
-
 // The reminder panel and the eye-break panel, shown in either order, with a short or a long
 // reminder: never one over the other, both inside the work area.
 TEST_F(DesktopBreakWindowsTest, QuietPanelsNeverCoverEachOther)
